@@ -1,0 +1,35 @@
+# make run    installs what is missing, builds, and starts Murmur with your home folder
+# make test   installs what is missing, builds, starts the test services and runs every test
+# make bench  runs every benchmark (NAME=x runs bench/x only)
+BUILD     ?= build
+JOBS      ?= $(shell nproc)
+CMAKE_ARGS ?=
+NAME      ?=
+
+.PHONY: all deps configure build test run bench screenshots clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_ARGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	@scripts/with-services scripts/run-tests $(BUILD)
+
+run: build
+	@scripts/run-app $(BUILD)/src/murmur
+
+bench: deps
+	@scripts/run-bench $(NAME)
+
+screenshots: build
+	@cmake --build $(BUILD) --target screenshots
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,95 @@
+#include "platform/Paths.h"
+#include "platform/UserDefaults.h"
+
+#include "LogCapture.h"
+#include "TempHome.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+TEST(UserDefaults, ValuesSurviveAReloadFromTheFile)
+{
+    TempHome home;
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::utc()); // XML dates keep whole seconds
+    {
+        UserDefaults& d = UserDefaults::standardUserDefaults();
+        d.setObject(QStringLiteral("NO"), "first_run");
+        d.setObject(when, "lastLaunchTime");
+        d.setObject(QVariantList{QVariantMap{{"name", "Wörk 'n' \"play\" %_ 🎙"}, {"type", "Standard"}}}, "folders");
+        d.setObject(QByteArray("\x00\x01", 2), "blob");
+        d.setObject(2.5, "real");
+        d.setObject(true, "flag");
+        ASSERT_TRUE(d.synchronize());
+    }
+    UserDefaults::resetStandardUserDefaults();
+    UserDefaults& d = UserDefaults::standardUserDefaults();
+    EXPECT_EQ(d.stringForKey("first_run"), "NO");
+    EXPECT_EQ(d.objectForKey("lastLaunchTime").toDateTime(), when);
+    const QVariantList folders = d.arrayForKey("folders");
+    ASSERT_EQ(folders.size(), 1);
+    EXPECT_EQ(folders[0].toMap().value("name").toString(), "Wörk 'n' \"play\" %_ 🎙");
+    EXPECT_EQ(d.objectForKey("blob").toByteArray(), QByteArray("\x00\x01", 2));
+    EXPECT_DOUBLE_EQ(d.objectForKey("real").toDouble(), 2.5);
+    EXPECT_TRUE(d.objectForKey("flag").toBool());
+    EXPECT_FALSE(d.objectForKey("absent").isValid());
+    EXPECT_EQ(d.stringForKey("real"), "");
+
+    d.setObject(QVariant(), "first_run");
+    d.synchronize();
+    UserDefaults::resetStandardUserDefaults();
+    EXPECT_FALSE(UserDefaults::standardUserDefaults().objectForKey("first_run").isValid());
+}
+
+TEST(UserDefaults, AnUnreadableFileIsKeptAsideAndTheStoreStartsEmpty)
+{
+    TempHome home;
+    QDir().mkpath(QFileInfo(Paths::defaultsPath()).path());
+    for (const QByteArray& garbage : {QByteArray("not a plist at all"),
+                                      QByteArray("<?xml version=\"1.0\"?><plist><array/></plist>")}) {
+        {
+            QFile f(Paths::defaultsPath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(garbage);
+        }
+        LogCapture log;
+        UserDefaults::resetStandardUserDefaults();
+        UserDefaults& d = UserDefaults::standardUserDefaults();
+        EXPECT_TRUE(d.dictionaryRepresentation().isEmpty());
+        EXPECT_EQ(log.lines().size(), 1);
+        EXPECT_FALSE(QFile::exists(Paths::defaultsPath()));
+        const QStringList aside = QDir(QFileInfo(Paths::defaultsPath()).path())
+                                      .entryList({"defaults.plist.unreadable-*"}, QDir::Files);
+        ASSERT_FALSE(aside.isEmpty());
+        QFile kept(QFileInfo(Paths::defaultsPath()).path() + "/" + aside.last());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), garbage);
+        QThread::msleep(2); // distinct names for the two kept files
+    }
+}
+
+TEST(UserDefaults, ConcurrentWritersAndSynchronizeKeepTheFileWhole)
+{
+    TempHome home;
+    UserDefaults& d = UserDefaults::standardUserDefaults();
+    auto writer = [&d](const QString& key) {
+        for (int i = 0; i < 200; ++i) {
+            d.setObject(QString::number(i), key);
+            d.synchronize();
+        }
+    };
+    QThread* other = QThread::create(writer, QStringLiteral("background"));
+    other->start();
+    writer(QStringLiteral("main"));
+    other->wait();
+    delete other;
+    d.synchronize();
+    UserDefaults::resetStandardUserDefaults();
+    UserDefaults& reloaded = UserDefaults::standardUserDefaults();
+    EXPECT_EQ(reloaded.stringForKey("main"), "199");
+    EXPECT_EQ(reloaded.stringForKey("background"), "199");
+}
