@@ -110,7 +110,11 @@ ServicePeer::ServicePeer(QObject* parent)
 {
 }
 
-ServicePeer::~ServicePeer() = default;
+ServicePeer::~ServicePeer()
+{
+    // The server's sockets report their disconnection as they go; let them find the peer whole.
+    m_server.reset();
+}
 
 bool ServicePeer::listen()
 {

@@ -78,3 +78,16 @@ QSslConfiguration TestCertificates::server(const Pair& pair) const
     configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
     return configuration;
 }
+
+TestCertificates::TrustedAuthority::TrustedAuthority(const TestCertificates& certificates)
+    : m_original(QSslConfiguration::defaultConfiguration())
+{
+    QSslConfiguration trusting = m_original;
+    trusting.addCaCertificate(certificates.authority());
+    QSslConfiguration::setDefaultConfiguration(trusting);
+}
+
+TestCertificates::TrustedAuthority::~TrustedAuthority()
+{
+    QSslConfiguration::setDefaultConfiguration(m_original);
+}

@@ -20,6 +20,17 @@ public:
 
     QSslCertificate authority() const { return m_authority; }
 
+    // While it lives, every TLS client of this process trusts the test authority.
+    class TrustedAuthority
+    {
+    public:
+        explicit TrustedAuthority(const TestCertificates& certificates);
+        ~TrustedAuthority();
+
+    private:
+        QSslConfiguration m_original;
+    };
+
     QSslConfiguration signedForLoopback() const { return server(m_signedForLoopback); }
     QSslConfiguration signedForOtherName() const { return server(m_signedForOtherName); }
     QSslConfiguration selfSigned() const { return server(m_selfSigned); }

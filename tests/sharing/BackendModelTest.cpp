@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTest>
 
@@ -19,7 +18,8 @@
 
 namespace {
 
-const QByteArray kAudio("FORM\x00\x00\x00\x10" "AIFCima4\r\n--0194784892923abc--\r\n\x00\xff", 40);
+const char kRawAudio[] = "FORM\x00\x00\x00\x10" "AIFCima4\r\n--0194784892923abc--\r\n\x00\xff";
+const QByteArray kAudio(kRawAudio, sizeof kRawAudio - 1);
 
 QByteArray field(const QByteArray& name, const QByteArray& value)
 {
@@ -271,10 +271,7 @@ TEST_F(BackendModelTest, HttpsWorksOnlyWithAVerifiedCertificate)
 {
     TestCertificates certificates;
     ASSERT_TRUE(certificates.isValid()) << certificates.error().toStdString();
-    const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
-    QSslConfiguration trusting = original;
-    trusting.addCaCertificate(certificates.authority());
-    QSslConfiguration::setDefaultConfiguration(trusting);
+    const TestCertificates::TrustedAuthority trust(certificates);
 
     struct Case
     {
@@ -300,5 +297,4 @@ TEST_F(BackendModelTest, HttpsWorksOnlyWithAVerifiedCertificate)
         EXPECT_EQ(notifications[0].hasUserInfo, c.accepted);
         EXPECT_EQ(tlsPeer.requests().size(), c.accepted ? 1 : 0);
     }
-    QSslConfiguration::setDefaultConfiguration(original);
 }

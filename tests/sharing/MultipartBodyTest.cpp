@@ -4,7 +4,8 @@
 
 TEST(MultipartBody, LaysOutFieldsAndFileByteForByte)
 {
-    const QByteArray audio("FORM\x00\r\n--0194784892923abc\r\n\xff", 30);
+    const char raw[] = "FORM\x00\r\n--0194784892923abc\r\n\xff";
+    const QByteArray audio(raw, sizeof raw - 1);
     MultipartBody body;
     body.addField("function", "send_recording");
     body.addField("title", QString::fromUtf8("Caf\xc3\xa9 \xf0\x9f\x8e\x99"));

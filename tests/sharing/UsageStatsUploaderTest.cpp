@@ -6,6 +6,7 @@
 
 #include "ServicePeer.h"
 #include "TempHome.h"
+#include "TestCertificates.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -171,6 +172,23 @@ TEST_F(UsageStatsUploaderTest, StopEndsAnExchangeThatWouldOtherwiseLastAndKeepsT
     ASSERT_TRUE(QTest::qWaitFor([&] { return !peer.requests().isEmpty(); }, 30000));
     uploader.stop();
     EXPECT_EQ(defaults().arrayForKey("launchCloseArray"), kLog);
+}
+
+TEST_F(UsageStatsUploaderTest, OverHttpsOnlyAVerifiedServiceIsTold)
+{
+    TestCertificates certificates;
+    ASSERT_TRUE(certificates.isValid()) << certificates.error().toStdString();
+    const TestCertificates::TrustedAuthority trust(certificates);
+    for (const bool trusted : {false, true}) {
+        SCOPED_TRACE(trusted ? "signed by a trusted authority" : "self-signed");
+        storeLog(kLog);
+        ServicePeer tlsPeer;
+        ASSERT_TRUE(tlsPeer.listenTls(trusted ? certificates.signedForLoopback() : certificates.selfSigned()));
+        UsageStatsUploader uploader(tlsPeer.url());
+        run(uploader);
+        EXPECT_EQ(tlsPeer.requests().size(), trusted ? 1 : 0);
+        EXPECT_EQ(defaults().objectForKey("launchCloseArray").isValid(), !trusted);
+    }
 }
 
 TEST(LaunchCloseLog, UsageTextHasFourNumbersPerTwoEntriesAndSkipsIncompleteOnes)
