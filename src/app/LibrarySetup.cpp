@@ -32,7 +32,7 @@ void LibrarySetup::createFileDirectoryPaths()
 void LibrarySetup::createDBInstanceForFirstRun()
 {
     sqlite3* db = nullptr;
-    const QByteArray path = QDir::toNativeSeparators(Paths::databasePath()).toUtf8();
+    const QByteArray path = Paths::databasePath().toUtf8();
     if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         Log::write("createDb init: Can't open database: %s\n", db ? sqlite3_errmsg(db) : "out of memory");
     } else {

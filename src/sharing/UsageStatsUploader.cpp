@@ -94,11 +94,11 @@ std::optional<QByteArray> UsageStatsUploader::exchange(const QByteArray& body)
         reply->abort();
         return std::nullopt;
     }
-    // The status is not what decides: a reply with an error status is still a whole body. A
+    // Only the body decides: a reply with an error status still carries a whole one, while a
     // transfer that broke off (time-out, closed connection, TLS failure) has none.
-    const int error = reply->error();
-    const bool whole = error == QNetworkReply::NoError || (error > 200 && error < 300) || (error > 400 && error < 500);
-    if (!whole)
+    const QNetworkReply::NetworkError error = reply->error();
+    const bool brokeOff = error != QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError;
+    if (brokeOff || !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
         return std::nullopt;
     return reply->readAll();
 }

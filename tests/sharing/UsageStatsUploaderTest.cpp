@@ -131,6 +131,7 @@ TEST_F(UsageStatsUploaderTest, AnythingButABodyOfExactlyOKKeepsTheLog)
         {"connection refused", PeerAnswer::text("OK"), false, nobody},
         // Only the body decides, whatever the status says.
         {"OK with status 500", PeerAnswer::text("OK", "text/plain", 500), true},
+        {"OK with status 400", PeerAnswer::text("OK", "text/plain", 400), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
