@@ -12,8 +12,8 @@ namespace {
 
 // In this order: each later one fails harmlessly once applied.
 constexpr const char* kSchemaStatements[] = {
-    "CREATE TABLE recordings (folder_id,latitude,longitude,recid integer PRIMARY KEY AUTOINCREMENT,title blob, "
-    "timestamp, audio_length DOUBLE);",
+    "CREATE TABLE recordings (folder_id,latitude,longitude,recid integer PRIMARY KEY AUTOINCREMENT,"
+    "title blob, timestamp, audio_length DOUBLE);",
     "ALTER TABLE recordings ADD COLUMN createdTimestamp;",
     "CREATE INDEX title_index ON recordings(title);",
 };
@@ -33,7 +33,9 @@ void LibrarySetup::createDBInstanceForFirstRun()
 {
     sqlite3* db = nullptr;
     const QByteArray path = Paths::databasePath().toUtf8();
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    const int opened
+        = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (opened != SQLITE_OK) {
         Log::write("createDb init: Can't open database: %s\n", db ? sqlite3_errmsg(db) : "out of memory");
     } else {
         for (const char* statement : kSchemaStatements) {

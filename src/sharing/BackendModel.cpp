@@ -46,8 +46,8 @@ void BackendModel::sendEmailTo(const QString& recipients, const QString& subject
     send(recipients, subject, std::nullopt, filename, title);
 }
 
-void BackendModel::send(const QString& recipients, const QString& subject, const std::optional<QString>& sender,
-                        const QString& filename, const QString& title)
+void BackendModel::send(const QString& recipients, const QString& subject,
+                        const std::optional<QString>& sender, const QString& filename, const QString& title)
 {
     if (m_reply) {
         // The screen waits for the outcome before it sends again; a second request meanwhile
@@ -73,8 +73,8 @@ void BackendModel::send(const QString& recipients, const QString& subject, const
         body.addField(QStringLiteral("sender"), *sender);
     body.addField(QStringLiteral("title"), title);
     body.addField(QStringLiteral("subject"), subject);
-    body.addFile(QStringLiteral("recording"), QStringLiteral("attachment.aif"), QStringLiteral("audio/x-aiff"),
-                 audio);
+    body.addFile(QStringLiteral("recording"), QStringLiteral("attachment.aif"),
+                 QStringLiteral("audio/x-aiff"), audio);
     const QByteArray bytes = body.body();
 
     QNetworkRequest request = ServiceRequest::make(m_endpoint, bytes);

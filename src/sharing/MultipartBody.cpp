@@ -27,8 +27,8 @@ void MultipartBody::addFile(const QString& name, const QString& fileName, const 
                             const QByteArray& bytes)
 {
     beginPart();
-    m_body += "Content-Disposition: form-data; name=\"" + name.toUtf8() + "\"; filename=\"" + fileName.toUtf8()
-        + "\"\r\nContent-Type: " + type.toUtf8() + "\r\n\r\n";
+    m_body += "Content-Disposition: form-data; name=\"" + name.toUtf8() + "\"; filename=\""
+        + fileName.toUtf8() + "\"\r\nContent-Type: " + type.toUtf8() + "\r\n\r\n";
     m_body += bytes;
 }
 

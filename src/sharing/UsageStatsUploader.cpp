@@ -97,7 +97,8 @@ std::optional<QByteArray> UsageStatsUploader::exchange(const QByteArray& body)
     // Only the body decides: a reply with an error status still carries a whole one, while a
     // transfer that broke off (time-out, closed connection, TLS failure) has none.
     const QNetworkReply::NetworkError error = reply->error();
-    const bool brokeOff = error != QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError;
+    const bool brokeOff
+        = error != QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError;
     if (brokeOff || !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
         return std::nullopt;
     return reply->readAll();

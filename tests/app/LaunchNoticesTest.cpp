@@ -55,10 +55,10 @@ TEST(LaunchNotices, OlderInstallsAndOddValues)
         {"installed before the upgrade notice", {{"first_run", "NO"}}, {Kind::Upgrade}, {}, "2"},
         {"upgrade notice and review prompt on one launch",
          {{"first_run", "NO"}, {"launch_count_200", "2"}}, {Kind::Upgrade, Kind::Review}, {}, "3"},
-        {"empty strings count as absent", {{"first_run", ""}, {"first_run_103", ""}, {"launch_count_200", ""}},
-         {Kind::Welcome}, {}, "2"},
-        {"a counter past the prompt stays", {{"first_run", "NO"}, {"first_run_103", "NO"}, {"launch_count_200", "7"}},
-         {}, {}, "7"},
+        {"empty strings count as absent",
+         {{"first_run", ""}, {"first_run_103", ""}, {"launch_count_200", ""}}, {Kind::Welcome}, {}, "2"},
+        {"a counter past the prompt stays",
+         {{"first_run", "NO"}, {"first_run_103", "NO"}, {"launch_count_200", "7"}}, {}, {}, "7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,8 +83,10 @@ TEST(LaunchNotices, AlertTextsAndButtons)
     const QList<LaunchAlert> welcome = LaunchNotices::advance(d);
     ASSERT_EQ(welcome.size(), 1);
     EXPECT_EQ(welcome[0].title, "Welcome to Murmur!");
-    EXPECT_EQ(welcome[0].message, "To start a quick recording, simply shake your phone.  Sync your recordings over "
-                                  "WIFI using the downloadable 'Ferry' application from " + site);
+    EXPECT_EQ(welcome[0].message,
+              "To start a quick recording, simply shake your phone.  Sync your recordings over WIFI using "
+              "the downloadable 'Ferry' application from "
+                  + site);
     EXPECT_EQ(welcome[0].buttons, QStringList{"OK"});
 
     d.removeObjectForKey("first_run_103");
@@ -92,13 +94,15 @@ TEST(LaunchNotices, AlertTextsAndButtons)
     const QList<LaunchAlert> later = LaunchNotices::advance(d);
     ASSERT_EQ(later.size(), 2);
     EXPECT_EQ(later[0].title, "Welcome to Murmur!");
-    EXPECT_EQ(later[0].message, "In order to continue syncing with this version of Murmur, please download the "
-                                "latest version of our 'Ferry' application from " + site);
+    EXPECT_EQ(later[0].message,
+              "In order to continue syncing with this version of Murmur, please download the latest version "
+              "of our 'Ferry' application from "
+                  + site);
     EXPECT_EQ(later[0].buttons, QStringList{"OK"});
     EXPECT_EQ(later[1].title, "Thank You For Purchasing Murmur!");
-    EXPECT_EQ(later[1].message, "We'd appreciate it if you could take a little time to review Murmur on the App "
-                                "Store. Please Note: This message will not appear again while using this version "
-                                "of Murmur.");
+    EXPECT_EQ(later[1].message,
+              "We'd appreciate it if you could take a little time to review Murmur on the App Store. Please "
+              "Note: This message will not appear again while using this version of Murmur.");
     EXPECT_EQ(later[1].buttons, (QStringList{"Later", "Review Now!"}));
     EXPECT_EQ(later[1].buttons.value(LaunchNotices::kReviewButtonIndex), "Review Now!");
 }

@@ -42,8 +42,8 @@ QByteArray readFile(const QString& path)
 }
 
 const QString kSchema = QStringLiteral(
-    "CREATE TABLE recordings (folder_id,latitude,longitude,recid integer PRIMARY KEY AUTOINCREMENT,title blob, "
-    "timestamp, audio_length DOUBLE, createdTimestamp);\n"
+    "CREATE TABLE recordings (folder_id,latitude,longitude,recid integer PRIMARY KEY AUTOINCREMENT,"
+    "title blob, timestamp, audio_length DOUBLE, createdTimestamp);\n"
     "CREATE TABLE sqlite_sequence(name,seq);\n"
     "CREATE INDEX title_index ON recordings(title);");
 

@@ -134,11 +134,11 @@ bool ServicePeer::listenTls(const QSslConfiguration& configuration)
     return m_server->listen(QHostAddress::LocalHost, 0);
 }
 
-QUrl ServicePeer::url(const QString& path, const QString& host) const
+QUrl ServicePeer::url(const QString& path) const
 {
     QUrl url;
     url.setScheme(m_tls ? QStringLiteral("https") : QStringLiteral("http"));
-    url.setHost(host);
+    url.setHost(QStringLiteral("127.0.0.1"));
     url.setPort(m_server ? m_server->serverPort() : 0);
     url.setPath(path);
     return url;

@@ -45,7 +45,8 @@ struct PeerAnswer
     static PeerAnswer text(const QByteArray& body, const QByteArray& contentType = "text/html",
                            int status = 200);
     // The service's property-list reply to "send_recording".
-    static PeerAnswer plistReply(const QByteArray& authenticated, const QByteArray& apiCall = "send_recording");
+    static PeerAnswer plistReply(const QByteArray& authenticated,
+                                 const QByteArray& apiCall = "send_recording");
     static PeerAnswer redirect(const QByteArray& location, int status = 302);
     static PeerAnswer silent();
     static PeerAnswer endless();
@@ -64,8 +65,8 @@ public:
     bool listen();
     bool listenTls(const QSslConfiguration& configuration);
 
-    // http(s)://host:port/path; host is 127.0.0.1 unless given (a name for the TLS name checks).
-    QUrl url(const QString& path = QStringLiteral("/v1/"), const QString& host = QStringLiteral("127.0.0.1")) const;
+    // http(s)://127.0.0.1:port/path
+    QUrl url(const QString& path = QStringLiteral("/v1/")) const;
 
     // The answer to paths without one of their own (default: "OK" as text/html).
     void setAnswer(const PeerAnswer& answer);

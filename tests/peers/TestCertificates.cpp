@@ -54,7 +54,8 @@ bool TestCertificates::openssl(const QStringList& arguments)
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit
         || process.exitCode() != 0) {
         m_error = QStringLiteral("openssl %1 failed: %2 %3")
-                      .arg(arguments.join(' '), process.errorString(), QString::fromLocal8Bit(process.readAll()));
+                      .arg(arguments.join(' '), process.errorString(),
+                           QString::fromLocal8Bit(process.readAll()));
         return false;
     }
     return true;

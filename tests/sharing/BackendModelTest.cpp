@@ -43,15 +43,19 @@ protected:
         QFile file(recording);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(kAudio);
-        NotificationCenter::defaultCenter().addObserver(this, "send_recording", [this](const Notification& n) {
+        auto observe = [this](const Notification& n) {
             notifications.append(n);
             if (onNotification)
                 onNotification();
-        });
+        };
+        NotificationCenter::defaultCenter().addObserver(this, "send_recording", observe);
     }
     void TearDown() override { NotificationCenter::defaultCenter().removeObserver(this); }
 
-    void send(BackendModel& model) { model.sendEmailTo("ann@example.org, ", "Memo", "me@example.org", recording, "List"); }
+    void send(BackendModel& model)
+    {
+        model.sendEmailTo("ann@example.org, ", "Memo", "me@example.org", recording, "List");
+    }
 
     // Waits for the first notification, then runs the event loop a little longer so that a second
     // one would show.
@@ -75,8 +79,11 @@ protected:
 TEST_F(BackendModelTest, SendsEachFormByteForByteAndPostsTheReplyOnce)
 {
     const QByteArray id = Device::uniqueIdentifier().toUtf8();
-    const QByteArray recordingPart = "Content-Disposition: form-data; name=\"recording\"; filename=\"attachment.aif\"\r\n"
-                                     "Content-Type: audio/x-aiff\r\n\r\n" + kAudio;
+    const QByteArray recordingPart
+        = "Content-Disposition: form-data; name=\"recording\"; filename=\"attachment.aif\"\r\n"
+          "Content-Type: audio/x-aiff\r\n\r\n"
+        + kAudio;
+    const QByteArray recipients = "ann@example.org, bob@example.org, ";
     struct Case
     {
         const char* name;
@@ -86,11 +93,11 @@ TEST_F(BackendModelTest, SendsEachFormByteForByteAndPostsTheReplyOnce)
     const Case cases[] = {
         {"with sender", true,
          expectedBody({field("function", "send_recording"), field("unique_id", id),
-                       field("recipients", "ann@example.org, bob@example.org, "), field("sender", "me@example.org"),
+                       field("recipients", recipients), field("sender", "me@example.org"),
                        field("title", "Caf\xc3\xa9 list"), field("subject", "Voice memo"), recordingPart})},
         {"without sender", false,
          expectedBody({field("function", "send_recording"), field("unique_id", id),
-                       field("recipients", "ann@example.org, bob@example.org, "), field("title", "Caf\xc3\xa9 list"),
+                       field("recipients", recipients), field("title", "Caf\xc3\xa9 list"),
                        field("subject", "Voice memo"), recordingPart})},
     };
     peer.setAnswer(PeerAnswer::plistReply("1"));
@@ -101,9 +108,9 @@ TEST_F(BackendModelTest, SendsEachFormByteForByteAndPostsTheReplyOnce)
         BackendModel model(peer.url());
         const QString title = QString::fromUtf8("Caf\xc3\xa9 list");
         if (c.withSender)
-            model.sendEmailTo("ann@example.org, bob@example.org, ", "Voice memo", "me@example.org", recording, title);
+            model.sendEmailTo(recipients, "Voice memo", "me@example.org", recording, title);
         else
-            model.sendEmailTo("ann@example.org, bob@example.org, ", "Voice memo", recording, title);
+            model.sendEmailTo(recipients, "Voice memo", recording, title);
         EXPECT_TRUE(notifications.isEmpty()) << "the outcome comes from the event loop";
         ASSERT_TRUE(waitForOutcome());
 
@@ -111,7 +118,8 @@ TEST_F(BackendModelTest, SendsEachFormByteForByteAndPostsTheReplyOnce)
         const RecordedRequest r = peer.requests().last();
         EXPECT_EQ(r.method, "POST");
         EXPECT_EQ(r.target, "/v1/");
-        EXPECT_EQ(r.headerValues("Content-Type"), QList<QByteArray>{"multipart/form-data, boundary=0194784892923abc"});
+        EXPECT_EQ(r.headerValues("Content-Type"),
+                  QList<QByteArray>{"multipart/form-data, boundary=0194784892923abc"});
         EXPECT_EQ(r.headerValues("Content-Length"), QList<QByteArray>{QByteArray::number(c.body.size())});
         EXPECT_EQ(r.body, c.body);
 
@@ -236,7 +244,8 @@ TEST_F(BackendModelTest, ASecondSendWhileOneIsInFlightFailsAloneAndTheFirstGoesO
 {
     BackendModel model(peer.url());
     peer.setAnswer(PeerAnswer::plistReply("1"));
-    QObject::connect(&peer, &ServicePeer::requestReceived, &peer, [&] { send(model); }, Qt::SingleShotConnection);
+    QObject::connect(
+        &peer, &ServicePeer::requestReceived, &peer, [&] { send(model); }, Qt::SingleShotConnection);
     send(model);
     ASSERT_TRUE(QTest::qWaitFor([this] { return notifications.size() == 2; }, 30000));
     EXPECT_FALSE(notifications[0].hasUserInfo);

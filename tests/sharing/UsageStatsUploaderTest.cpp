@@ -94,7 +94,8 @@ TEST_F(UsageStatsUploaderTest, SendsTheLogByteForByteAndClearsItOnOK)
           "\r\n--0194784892923abc\r\n";
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.target, "/v1/");
-    EXPECT_EQ(r.headerValues("Content-Type"), QList<QByteArray>{"multipart/form-data, boundary=0194784892923abc"});
+    EXPECT_EQ(r.headerValues("Content-Type"),
+              QList<QByteArray>{"multipart/form-data, boundary=0194784892923abc"});
     EXPECT_EQ(r.headerValues("Content-Length"), QList<QByteArray>{QByteArray::number(expected.size())});
     EXPECT_EQ(r.body, expected);
 
@@ -184,7 +185,8 @@ TEST_F(UsageStatsUploaderTest, OverHttpsOnlyAVerifiedServiceIsTold)
         SCOPED_TRACE(trusted ? "signed by a trusted authority" : "self-signed");
         storeLog(kLog);
         ServicePeer tlsPeer;
-        ASSERT_TRUE(tlsPeer.listenTls(trusted ? certificates.signedForLoopback() : certificates.selfSigned()));
+        ASSERT_TRUE(tlsPeer.listenTls(trusted ? certificates.signedForLoopback()
+                                              : certificates.selfSigned()));
         UsageStatsUploader uploader(tlsPeer.url());
         run(uploader);
         EXPECT_EQ(tlsPeer.requests().size(), trusted ? 1 : 0);
