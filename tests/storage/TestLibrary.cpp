@@ -44,18 +44,20 @@ void TestLibrary::upgrade()
     run(RecordingsSchema::kCreateTitleIndex);
 }
 
-qint64 TestLibrary::insert(const Row& row)
+namespace {
+
+// Binds one row to the new-recording screen's statement and steps it.
+void insertRow(sqlite3* db, const TestLibrary::Row& row)
 {
-    Connection c;
-    sqlite3_stmt* s = nullptr;
-    const bool created = sqlite3_table_column_metadata(c.db, nullptr, "recordings", "createdTimestamp",
-                             nullptr, nullptr, nullptr, nullptr, nullptr)
+    const bool created = sqlite3_table_column_metadata(db, nullptr, "recordings", "createdTimestamp", nullptr,
+                             nullptr, nullptr, nullptr, nullptr)
         == SQLITE_OK;
     const char* sql = created ? "INSERT INTO recordings (title, longitude, latitude, folder_id, timestamp, "
                                 "audio_length, createdTimestamp) VALUES (?, ?, ?, ?, ?, ?, ?)"
                               : "INSERT INTO recordings (title, longitude, latitude, folder_id, timestamp, "
                                 "audio_length) VALUES (?, ?, ?, ?, ?, ?)";
-    EXPECT_EQ(sqlite3_prepare_v2(c.db, sql, -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(c.db);
+    sqlite3_stmt* s = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     const QByteArray title = row.title.toUtf8();
     const QByteArray folder = row.folder.toUtf8();
     sqlite3_bind_text(s, 1, title.constData(), static_cast<int>(title.size()), SQLITE_TRANSIENT);
@@ -66,8 +68,25 @@ qint64 TestLibrary::insert(const Row& row)
     sqlite3_bind_double(s, 6, row.audioLength);
     if (created)
         sqlite3_bind_double(s, 7, row.timestamp);
-    EXPECT_EQ(sqlite3_step(s), SQLITE_DONE) << sqlite3_errmsg(c.db);
+    EXPECT_EQ(sqlite3_step(s), SQLITE_DONE) << sqlite3_errmsg(db);
     sqlite3_finalize(s);
+}
+
+} // namespace
+
+void TestLibrary::insertMany(const QList<Row>& rows)
+{
+    Connection c;
+    sqlite3_exec(c.db, "BEGIN", nullptr, nullptr, nullptr);
+    for (const Row& row : rows)
+        insertRow(c.db, row);
+    EXPECT_EQ(sqlite3_exec(c.db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
+qint64 TestLibrary::insert(const Row& row)
+{
+    Connection c;
+    insertRow(c.db, row);
     const qint64 recid = sqlite3_last_insert_rowid(c.db);
     QFile audio(audioPath(recid));
     EXPECT_TRUE(audio.open(QIODevice::WriteOnly));

@@ -30,6 +30,8 @@ public:
     // Inserts with the new-recording screen's statement (both timestamps the same) and creates the
     // audio file; returns the new id.
     qint64 insert(const Row& row);
+    // Many rows in one transaction, without audio files.
+    void insertMany(const QList<Row>& rows);
     void upgrade();
     // A statement of the test's own on a connection of its own; fails the test when it fails.
     void exec(const QString& sql);
