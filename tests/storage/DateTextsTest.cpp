@@ -1,14 +1,11 @@
 #include "storage/DateRelative.h"
 #include "storage/NumberRelative.h"
 
+#include "QtPrinters.h"
+
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

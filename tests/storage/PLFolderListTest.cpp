@@ -5,17 +5,12 @@
 
 #include "LogCapture.h"
 #include "TempHome.h"
+#include "TestLibrary.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -48,39 +43,17 @@ QVariantMap folder(const QString& name, const QString& type = QStringLiteral("St
     return {{"name", name}, {"type", type}};
 }
 
-// The sqlite3 command's output for a statement on the recordings database.
-QString sqlite(const QString& sql)
-{
-    QProcess process;
-    process.start("sqlite3", {Paths::databasePath(), sql});
-    if (!process.waitForFinished(10000) || process.exitCode() != 0)
-        return "sqlite3 failed: " + QString::fromUtf8(process.readAllStandardError());
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// A database holding recordings 1..n filed in the given folders, each with an audio file.
+// Recordings 1..n filed in the given folders, each with an audio file, oldest first.
 void createRecordings(const QStringList& folderNames)
 {
-    QDir().mkpath(Paths::recordingsDirectory());
-    QString sql = "CREATE TABLE recordings (folder_id,latitude,longitude,recid integer PRIMARY KEY AUTOINCREMENT,"
-                  "title blob, timestamp, audio_length DOUBLE); ALTER TABLE recordings ADD COLUMN createdTimestamp;";
-    for (int i = 0; i < folderNames.size(); ++i) {
-        const int recid = i + 1;
-        QString name = folderNames[i];
-        sql += QString("INSERT INTO recordings VALUES ('%1', -1.0, -1.0, %2, 'take %2', %3, 5.0, %3);")
-                   .arg(name.replace("'", "''"))
-                   .arg(recid)
-                   .arg(1000 + recid);
-        QFile audio(Paths::recordingPath(recid));
-        audio.open(QIODevice::WriteOnly);
-        audio.write("audio");
-    }
-    ASSERT_EQ(sqlite(sql), "");
+    TestLibrary library;
+    for (int i = 0; i < folderNames.size(); ++i)
+        library.insert({QString("take %1").arg(i + 1), folderNames[i], 1000.0 + i});
 }
 
 QString folderColumn()
 {
-    return sqlite("SELECT group_concat(recid || ':' || folder_id, ' ') FROM (SELECT * FROM recordings ORDER BY recid)");
+    return TestLibrary::sqlite3("SELECT group_concat(recid || ':' || folder_id, ' ') FROM (SELECT * FROM recordings ORDER BY recid)");
 }
 
 QStringList storeFolderNames(const PLRecordingsDataModel& store)
@@ -233,8 +206,9 @@ TEST(PLFolderList, RenameFollowsItsOwnNameRules)
             EXPECT_EQ(outcome.alertMessage, "Folder name already exists. Name may not be changed.");
             EXPECT_EQ(outcome.alertButton, "Cancel");
         }
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(folderColumn(), before);
+        }
     }
     EXPECT_EQ(folderColumn(), "1:Job 2:all recordings 3:Job 4:Ünï's \"take\" 2 🎙");
     EXPECT_EQ(storeFolderNames(store), (QStringList{"Job", "all recordings", "Job", "Ünï's \"take\" 2 🎙"}));
@@ -263,7 +237,7 @@ TEST(PLFolderList, DeleteTakesSmartFoldersAtOnceAndAsksForPlainOnes)
     EXPECT_EQ(question.buttons, (QStringList{"Folder Only", "Folder and Contents", "Cancel"}));
     EXPECT_EQ(question.destructiveButtonIndex, 1);
     EXPECT_EQ(question.cancelButtonIndex, 2);
-    for (int noDelete : {PLFolderList::Cancel, 3, -1})
+    for (int noDelete : {int(PLFolderList::Cancel), 3, -1})
         EXPECT_FALSE(list.answerDelete(0, noDelete, store));
     EXPECT_FALSE(list.answerDelete(2, PLFolderList::FolderOnly, store));
     EXPECT_EQ(list.count(), 2);
