@@ -10,7 +10,7 @@
 
 namespace {
 
-QGeoPositionInfoSource* nmeaSource(const QString& path, QObject* parent)
+QGeoPositionInfoSource* nmeaSource(const QString& path)
 {
     struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !(S_ISREG(info.st_mode) || S_ISCHR(info.st_mode))) {
@@ -25,26 +25,26 @@ QGeoPositionInfoSource* nmeaSource(const QString& path, QObject* parent)
         return nullptr;
     }
     auto* source = new QNmeaPositionInfoSource(
-        live ? QNmeaPositionInfoSource::RealTimeMode : QNmeaPositionInfoSource::SimulationMode, parent);
+        live ? QNmeaPositionInfoSource::RealTimeMode : QNmeaPositionInfoSource::SimulationMode);
     device->setParent(source);
     source->setDevice(device);
     return source;
 }
 
-QGeoPositionInfoSource* sourceFromEnvironment(QObject* parent)
+QGeoPositionInfoSource* sourceFromEnvironment()
 {
     if (qEnvironmentVariable("MURMUR_LOCATION").compare(QLatin1String("off"), Qt::CaseInsensitive) == 0)
         return nullptr;
     const QString nmea = qEnvironmentVariable("MURMUR_NMEA");
     if (!nmea.isEmpty())
-        return nmeaSource(nmea, parent);
-    return QGeoPositionInfoSource::createDefaultSource(parent);
+        return nmeaSource(nmea);
+    return QGeoPositionInfoSource::createDefaultSource(nullptr);
 }
 
 } // namespace
 
 LocationManager::LocationManager(QObject* parent)
-    : LocationManager(sourceFromEnvironment(nullptr), parent)
+    : LocationManager(sourceFromEnvironment(), parent)
 {
 }
 

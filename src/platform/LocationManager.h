@@ -56,8 +56,7 @@ public:
     void startUpdatingLocation();
     void stopUpdatingLocation();
 
-    // The last position received since updates started (whatever the distance filter); invalid
-    // when there is none yet.
+    // The last position received, whatever the distance filter; invalid when there is none yet.
     QGeoPositionInfo location() const;
 
 private:
