@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <ostream>
@@ -19,4 +20,9 @@ inline void PrintTo(const QRect& r, std::ostream* out)
 inline void PrintTo(const QPoint& p, std::ostream* out)
 {
     *out << "QPoint(" << p.x() << ", " << p.y() << ")";
+}
+
+inline void PrintTo(const QSize& s, std::ostream* out)
+{
+    *out << "QSize(" << s.width() << ", " << s.height() << ")";
 }
