@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// The radius picker of the new-folder screen: its two columns (a large and a small unit) and the
+// radius text that a choice in them makes, in kilometres and metres for a metric region, else in
+// miles and feet.
+class RadiusChoice
+{
+public:
+    // The current locale's measurement system; read each time, as the region may change.
+    static bool usesMetricSystem();
+
+    static int numberOfRowsInComponent(int component, bool metric);
+    static QString titleForRow(int row, int component, bool metric);
+
+    // What the radius row shows before any choice: "100 m" or "60 ft".
+    static QString initialText(bool metric);
+    // The text for the selected rows of both columns ("2 km 40 m", " 40 m"); a choice of zero in
+    // both becomes the smallest step, as a location folder of radius zero would select nothing.
+    static QString text(int largeRow, int smallRow, bool metric);
+};

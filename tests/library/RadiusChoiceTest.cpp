@@ -1,0 +1,75 @@
+#include "library/RadiusChoice.h"
+#include "storage/PLFolderList.h"
+
+#include "QtPrinters.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RadiusCase
+{
+    const char* name;
+    bool metric;
+    int largeRow;
+    int smallRow;
+    QString text;
+    QStringList counts; // what a location folder stores from the text
+};
+
+class RadiusTextTest : public ::testing::TestWithParam<RadiusCase> { };
+
+TEST_P(RadiusTextTest, TextAndStoredCounts)
+{
+    const RadiusCase& c = GetParam();
+    const QString text = RadiusChoice::text(c.largeRow, c.smallRow, c.metric);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(PLFolderList::radiusCounts(text, c.metric), c.counts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, RadiusTextTest,
+    ::testing::Values(RadiusCase{"kmAndM", true, 2, 2, "2 km 40 m", {"2", "40"}},
+        RadiusCase{"kmOnly", true, 2, 0, "2 km 0 m", {"2", "0"}},
+        RadiusCase{"metresOnly", true, 0, 2, " 40 m", {"40"}},
+        RadiusCase{"zeroBecomesTwentyMetres", true, 0, 0, " 20 m", {"20"}},
+        RadiusCase{"largestMetric", true, 99, 49, "99 km 980 m", {"99", "980"}},
+        RadiusCase{"miAndFt", false, 3, 2, "3 mi 120 ft", {"3", "120"}},
+        RadiusCase{"feetOnly", false, 0, 87, " 5220 ft", {"5220"}},
+        RadiusCase{"zeroBecomesSixtyFeet", false, 0, 0, " 60 ft", {"60"}},
+        RadiusCase{"miOnly", false, 1, 0, "1 mi 0 ft", {"1", "0"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RadiusChoiceTest, InitialTextStoresOneCount)
+{
+    EXPECT_EQ(RadiusChoice::initialText(true), "100 m");
+    EXPECT_EQ(PLFolderList::radiusCounts(RadiusChoice::initialText(true), true), QStringList{"100"});
+    EXPECT_EQ(RadiusChoice::initialText(false), "60 ft");
+    EXPECT_EQ(PLFolderList::radiusCounts(RadiusChoice::initialText(false), false), QStringList{"60"});
+}
+
+TEST(RadiusChoiceTest, ColumnsByMeasurementSystem)
+{
+    EXPECT_EQ(RadiusChoice::numberOfRowsInComponent(0, true), 100);
+    EXPECT_EQ(RadiusChoice::numberOfRowsInComponent(1, true), 50);
+    EXPECT_EQ(RadiusChoice::numberOfRowsInComponent(0, false), 50);
+    EXPECT_EQ(RadiusChoice::numberOfRowsInComponent(1, false), 88);
+    EXPECT_EQ(RadiusChoice::titleForRow(99, 0, true), "99 km");
+    EXPECT_EQ(RadiusChoice::titleForRow(49, 1, true), "980 m");
+    EXPECT_EQ(RadiusChoice::titleForRow(0, 1, true), "0 m");
+    EXPECT_EQ(RadiusChoice::titleForRow(49, 0, false), "49 mi");
+    EXPECT_EQ(RadiusChoice::titleForRow(87, 1, false), "5220 ft");
+}
+
+TEST(RadiusChoiceTest, MeasurementSystemFollowsTheLocale)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_TRUE(RadiusChoice::usesMetricSystem());
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_FALSE(RadiusChoice::usesMetricSystem());
+    QLocale::setDefault(saved);
+}
+
+} // namespace
