@@ -1,0 +1,33 @@
+#pragma once
+
+#include "storage/FolderRecord.h"
+
+#include <QGeoCoordinate>
+#include <QString>
+
+class PLFolderList;
+class PLRecordingsDataModel;
+
+namespace ui {
+class ViewController;
+}
+
+// What the library screens need of the application: the shared folder list and recordings store,
+// the device's position, the saved "current folder" state, and the screens of other areas that
+// they open. The application delegate provides it for a run; tests provide their own.
+class PLLibraryContext
+{
+public:
+    virtual ~PLLibraryContext() = default;
+
+    virtual PLFolderList& folderList() = 0;
+    virtual PLRecordingsDataModel& recordingsDataModel() = 0;
+    // The last known position; invalid while none is known.
+    virtual QGeoCoordinate currentLocation() const = 0;
+    // A null name is "none".
+    virtual void setCurrentFolder(const QString& name) = 0;
+
+    // A new screen, or null when that screen is not part of this build.
+    virtual ui::ViewController* makeNewRecordingScreen(bool record) = 0;
+    virtual ui::ViewController* makeFolderContentsScreen(const FolderRecord& folder) = 0;
+};

@@ -1,0 +1,295 @@
+#include "library/PLNewFolderViewController.h"
+
+#include "library/KTWTextTableCell.h"
+#include "library/PLFolderPicker.h"
+#include "library/PLLibraryContext.h"
+#include "library/RadiusChoice.h"
+#include "storage/PLFolderList.h"
+#include "ui/AlertView.h"
+#include "ui/Animation.h"
+#include "ui/Autoresizing.h"
+#include "ui/ImageView.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/PickerView.h"
+#include "ui/TableView.h"
+#include "ui/TextField.h"
+
+namespace {
+
+const QColor kBarTint(57, 64, 70);
+const QString kStandard = QStringLiteral("Standard");
+const QString kSmartLocation = QStringLiteral("Smart Location");
+const QString kSmartKeyword = QStringLiteral("Smart Keyword");
+const QStringList kTypes{kStandard, kSmartLocation, kSmartKeyword};
+const QString kRadiusTitle = QStringLiteral("Radius");
+const QString kKeywordTitle = QStringLiteral("Keyword List");
+
+constexpr int kViewWidth = 320;
+constexpr int kViewHeight = 416;
+constexpr int kPickerShownTop = 200;
+constexpr int kPickerHiddenTop = 480;
+constexpr double kPickerSeconds = 0.25;
+
+} // namespace
+
+PLNewFolderViewController::PLNewFolderViewController(PLLibraryContext& context, QObject* parent)
+    : ui::ViewController(parent)
+    , m_context(context)
+    , m_type(kStandard)
+    , m_radStr(RadiusChoice::initialText(RadiusChoice::usesMetricSystem()))
+{
+    setTitle(QStringLiteral("New Folder"));
+    navigationItem()->setLeftBarButtonItem(
+        new ui::BarButtonItem(QStringLiteral("Cancel"), ui::BarButtonItem::Style::Plain, [this] { cancel(); }, this));
+    navigationItem()->setRightBarButtonItem(
+        new ui::BarButtonItem(QStringLiteral("Save"), ui::BarButtonItem::Style::Plain, [this] { save(); }, this));
+}
+
+PLNewFolderViewController::~PLNewFolderViewController()
+{
+    // The table and the pickers go with the view; they must not call back into a half-destroyed screen.
+    if (m_settingsTable) {
+        m_settingsTable->setDataSource(nullptr);
+        m_settingsTable->setDelegate(nullptr);
+    }
+    for (PLFolderPicker* picker : {m_folderPicker.data(), m_radiusPicker.data()}) {
+        if (picker) {
+            picker->pickerView()->setDataSource(nullptr);
+            picker->pickerView()->setDelegate(nullptr);
+        }
+    }
+}
+
+void PLNewFolderViewController::loadView()
+{
+    auto* view = new QWidget;
+    view->resize(kViewWidth, kViewHeight);
+    view->setAutoFillBackground(true);
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Window, QColor(211, 211, 211));
+    view->setPalette(palette);
+
+    auto* background = new ui::ImageView(QStringLiteral("library_background.png"), view);
+    background->setGeometry(view->rect());
+    ui::Autoresizing::setMask(background, ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
+
+    m_settingsTable = new ui::TableView(ui::TableView::Style::Grouped, view);
+    m_settingsTable->setGeometry(view->rect());
+    ui::Autoresizing::setMask(m_settingsTable, ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
+    m_settingsTable->setBackgroundColor(Qt::transparent);
+    m_settingsTable->setRowHeight(50);
+    m_settingsTable->setAllowsSelectionDuringEditing(true);
+
+    const QRect cellFrame(0, 0, kViewWidth, 50);
+    m_nameCell = new KTWTextTableCell(cellFrame, this);
+    m_nameCell->setTitle(QStringLiteral("Folder Name"));
+    m_folderTypeCell = new KTWTextTableCell(cellFrame, this);
+    m_folderTypeCell->setTitle(QStringLiteral("Folder Type"));
+    m_folderTypeCell->setValue(m_type);
+    m_radiusCell = new KTWTextTableCell(cellFrame, this);
+    // Until the table shows them, the cells belong to the view.
+    for (KTWTextTableCell* cell : {m_nameCell, m_folderTypeCell, m_radiusCell}) {
+        cell->setParent(view);
+        cell->hide();
+    }
+
+    const QRect hidden(0, kPickerHiddenTop, kViewWidth, ui::PickerView::kDefaultHeight);
+    m_folderPicker = new PLFolderPicker(hidden, false, nullptr);
+    m_radiusPicker = new PLFolderPicker(hidden, false, nullptr);
+    for (PLFolderPicker* picker : {m_folderPicker.data(), m_radiusPicker.data()}) {
+        picker->setParent(view);
+        picker->setGeometry(hidden);
+        picker->pickerView()->setDataSource(this);
+        picker->pickerView()->setDelegate(this);
+        picker->reloadMyView();
+        picker->show();
+    }
+
+    m_settingsTable->setDataSource(this);
+    m_settingsTable->setDelegate(this);
+    m_settingsTable->setEditing(true, false);
+    setView(view);
+}
+
+void PLNewFolderViewController::viewWillAppear(bool animated)
+{
+    ui::ViewController::viewWillAppear(animated);
+    if (ui::NavigationController* navigation = navigationController())
+        navigation->navigationBar()->setTintColor(kBarTint);
+}
+
+bool PLNewFolderViewController::isSmart() const
+{
+    return m_type.contains(QLatin1String("Smart"));
+}
+
+ui::TextField* PLNewFolderViewController::thirdField() const
+{
+    return m_radiusCell ? m_radiusCell->textField() : nullptr;
+}
+
+bool PLNewFolderViewController::isPickerShown(const PLFolderPicker* picker) const
+{
+    return picker && picker->geometry().top() == kPickerShownTop;
+}
+
+int PLNewFolderViewController::numberOfSectionsInTableView(ui::TableView*)
+{
+    return isSmart() ? 2 : 1;
+}
+
+int PLNewFolderViewController::numberOfRowsInSection(ui::TableView*, int section)
+{
+    return section == 0 ? 2 : 1;
+}
+
+ui::TableViewCell* PLNewFolderViewController::cellForRowAtIndexPath(ui::TableView*, const ui::IndexPath& indexPath)
+{
+    if (indexPath.section == 1)
+        return m_radiusCell;
+    return indexPath.row == 0 ? m_nameCell : m_folderTypeCell;
+}
+
+ui::TableViewCell::EditingStyle PLNewFolderViewController::editingStyleForRowAtIndexPath(
+    ui::TableView*, const ui::IndexPath&)
+{
+    return ui::TableViewCell::EditingStyle::None;
+}
+
+void PLNewFolderViewController::didSelectRowAtIndexPath(ui::TableView*, const ui::IndexPath& indexPath)
+{
+    endEditing();
+    if (indexPath.section == 0 && indexPath.row == 0) {
+        showPicker(m_folderPicker, false);
+        showPicker(m_radiusPicker, false);
+    } else if (indexPath.section == 0) {
+        showPicker(m_radiusPicker, false);
+        showPicker(m_folderPicker, true);
+    } else if (m_type == kSmartLocation) {
+        showPicker(m_folderPicker, false);
+        showPicker(m_radiusPicker, true);
+    } else {
+        showPicker(m_folderPicker, false);
+        showPicker(m_radiusPicker, false);
+    }
+}
+
+void PLNewFolderViewController::showPicker(PLFolderPicker* picker, bool shown)
+{
+    endEditing();
+    QRect frame = picker->geometry();
+    frame.moveTop(shown ? kPickerShownTop : kPickerHiddenTop);
+    if (shown)
+        picker->raise();
+    ui::Animation::setFrame(picker, frame, kPickerSeconds);
+}
+
+void PLNewFolderViewController::endEditing()
+{
+    for (ui::TextField* field : {m_nameCell->textField(), thirdField()}) {
+        if (field->isFirstResponder())
+            field->resignFirstResponder();
+    }
+}
+
+bool PLNewFolderViewController::textFieldShouldBeginEditing(ui::TextField* textField)
+{
+    // The type is chosen in the picker, never typed.
+    return textField != m_folderTypeCell->textField();
+}
+
+void PLNewFolderViewController::textFieldDidEndEditing(ui::TextField* textField)
+{
+    if (textField == thirdField() && m_type == kSmartKeyword)
+        m_tagStr = textField->text();
+}
+
+bool PLNewFolderViewController::textFieldShouldReturn(ui::TextField* textField)
+{
+    textField->resignFirstResponder();
+    return true;
+}
+
+int PLNewFolderViewController::numberOfComponentsInPickerView(ui::PickerView* pickerView)
+{
+    return pickerView == m_folderPicker->pickerView() ? 1 : 2;
+}
+
+int PLNewFolderViewController::numberOfRowsInComponent(ui::PickerView* pickerView, int component)
+{
+    if (pickerView == m_folderPicker->pickerView())
+        return static_cast<int>(kTypes.size());
+    return RadiusChoice::numberOfRowsInComponent(component, RadiusChoice::usesMetricSystem());
+}
+
+QString PLNewFolderViewController::titleForRow(ui::PickerView* pickerView, int row, int component)
+{
+    if (pickerView == m_folderPicker->pickerView())
+        return kTypes.value(row);
+    return RadiusChoice::titleForRow(row, component, RadiusChoice::usesMetricSystem());
+}
+
+double PLNewFolderViewController::widthForComponent(ui::PickerView* pickerView, int)
+{
+    return pickerView == m_folderPicker->pickerView() ? 200 : 80;
+}
+
+void PLNewFolderViewController::didSelectRow(ui::PickerView* pickerView, int row, int)
+{
+    if (pickerView == m_folderPicker->pickerView()) {
+        chooseType(kTypes.value(row));
+        return;
+    }
+    ui::PickerView* radius = m_radiusPicker->pickerView();
+    m_radStr = RadiusChoice::text(
+        radius->selectedRowInComponent(0), radius->selectedRowInComponent(1), RadiusChoice::usesMetricSystem());
+    m_radiusCell->setValue(m_radStr);
+}
+
+void PLNewFolderViewController::chooseType(const QString& type)
+{
+    if (type.isEmpty() || type == m_type)
+        return;
+    const bool wasSmart = isSmart();
+    if (m_type == kSmartKeyword)
+        m_tagStr = m_radiusCell->value();
+    m_type = type;
+    m_folderTypeCell->setValue(m_type);
+    if (m_type == kSmartLocation) {
+        m_radiusCell->setTitle(kRadiusTitle);
+        m_radiusCell->setValue(m_radStr);
+        thirdField()->setPlaceholderText(QString());
+        thirdField()->setEnabled(false);
+    } else if (m_type == kSmartKeyword) {
+        m_radiusCell->setTitle(kKeywordTitle);
+        m_radiusCell->setValue(m_tagStr);
+        thirdField()->setPlaceholderText(QStringLiteral("Space-seperated list"));
+        thirdField()->setEnabled(true);
+    }
+    if (!wasSmart && isSmart())
+        m_settingsTable->insertSections({1}, ui::TableView::RowAnimation::Fade);
+    else if (wasSmart && !isSmart())
+        m_settingsTable->deleteSections({1}, ui::TableView::RowAnimation::Fade);
+}
+
+void PLNewFolderViewController::save()
+{
+    if (!isViewLoaded())
+        view();
+    endEditing();
+    const bool metric = RadiusChoice::usesMetricSystem();
+    const PLFolderListOutcome outcome = m_context.folderList().create(m_nameCell->value(), m_type, m_tagStr,
+        PLFolderList::radiusCounts(m_radStr, metric), m_context.currentLocation());
+    if (!outcome.ok) {
+        (new ui::AlertView(outcome.alertTitle, outcome.alertMessage, nullptr, outcome.alertButton))->show();
+        return;
+    }
+    dismissModalViewController(true);
+}
+
+void PLNewFolderViewController::cancel()
+{
+    dismissModalViewController(true);
+}

@@ -1,0 +1,345 @@
+#include "library/PLFolderTableViewCell.h"
+#include "library/PLFolderViewController.h"
+#include "library/PLNewFolderViewController.h"
+#include "platform/NotificationCenter.h"
+#include "ui/ActionSheet.h"
+#include "ui/Keyboard.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationItem.h"
+#include "ui/TableView.h"
+#include "ui/TextField.h"
+#include "ui/TouchSimulator.h"
+
+#include "LibraryScreenTest.h"
+
+#include <QFile>
+
+namespace {
+
+class FolderListTest : public LibraryScreenTest
+{
+protected:
+    // The folder list screen at the root of a navigation stack, as the launch shows it.
+    PLFolderViewController* show(const QVariantList& records)
+    {
+        storeFolders(records);
+        context.load();
+        screen = new PLFolderViewController(context);
+        navigation = new ui::NavigationController(screen, window.get());
+        window->setRootViewController(navigation);
+        window->makeKeyAndVisible();
+        return screen;
+    }
+    ui::TableView* table() { return screen->folderTable(); }
+    PLFolderTableViewCell* cell(int row)
+    {
+        return static_cast<PLFolderTableViewCell*>(table()->cellForRowAtIndexPath(ui::IndexPath::forRow(row)));
+    }
+    QStringList rowNames()
+    {
+        QStringList names;
+        for (int row = 0; row < table()->numberOfRowsInSection(0); ++row)
+            names.append(cell(row)->textField()->text());
+        return names;
+    }
+    // A user's delete of a row in edit mode: the row's delete control, then its delete button.
+    void deleteRow(int row)
+    {
+        ui::TouchSimulator::tap(cell(row)->editingControl());
+        ASSERT_TRUE(cell(row)->deleteConfirmationButton());
+        ui::TouchSimulator::tap(cell(row)->deleteConfirmationButton());
+    }
+    ui::ActionSheet* openSheet()
+    {
+        const auto sheets = ui::ActionSheet::visible();
+        return sheets.isEmpty() ? nullptr : sheets.constLast();
+    }
+
+    PLFolderViewController* screen = nullptr;
+    ui::NavigationController* navigation = nullptr;
+};
+
+TEST_F(FolderListTest, RowZeroIsAllRecordingsThenTheFoldersInOrder)
+{
+    show({folder("Work"), folder("Near", "Smart Location"), folder("News", "Smart Keyword")});
+    EXPECT_EQ(navigation->navigationBar()->title(), "Murmur");
+    EXPECT_EQ(rowNames(), (QStringList{"All Recordings", "Work", "Near", "News"}));
+    EXPECT_EQ(table()->rowHeight(), 50);
+    EXPECT_EQ(cell(1)->reuseIdentifier(), "FolderCell");
+    EXPECT_EQ(cell(1)->accessoryType(), ui::TableViewCell::AccessoryType::DisclosureIndicator);
+    // The row shows the shared record itself, so a rename by the cell lands in the list.
+    EXPECT_EQ(cell(2)->content(), context.folders->folderData()[1]);
+    EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), screen->editButton());
+    EXPECT_EQ(screen->navigationItem()->leftBarButtonItem(), nullptr);
+}
+
+TEST_F(FolderListTest, EditWithoutFoldersOnlyAlerts)
+{
+    show({});
+    screen->edit();
+    EXPECT_EQ(alertMessages(), QStringList{"No editable folders available"});
+    EXPECT_EQ(ui::AlertView::visible().constFirst()->title(), "");
+    EXPECT_FALSE(table()->isEditing());
+    EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), screen->editButton());
+}
+
+TEST_F(FolderListTest, EditModeLeavesRowZeroAlone)
+{
+    show({folder("Work"), folder("Home")});
+    ui::TouchSimulator::tap(navigation->navigationBar()->rightButton());
+    ASSERT_TRUE(table()->isEditing());
+    EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), screen->doneButton());
+    EXPECT_EQ(cell(0)->editingControl(), nullptr);
+    EXPECT_EQ(cell(0)->reorderControl(), nullptr);
+    EXPECT_FALSE(cell(0)->textField()->isEnabled());
+    EXPECT_TRUE(cell(1)->editingControl());
+    EXPECT_TRUE(cell(1)->textField()->isEnabled());
+
+    ui::TouchSimulator::tap(navigation->navigationBar()->rightButton());
+    EXPECT_FALSE(table()->isEditing());
+    EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), screen->editButton());
+    EXPECT_FALSE(cell(1)->textField()->isEnabled());
+}
+
+TEST_F(FolderListTest, AMoveOntoRowZeroLandsOnRowOneAndIsStored)
+{
+    show({folder("A"), folder("B"), folder("C")});
+    screen->edit();
+    EXPECT_EQ(table()->dropRow(ui::IndexPath::forRow(3), ui::IndexPath::forRow(0)), ui::IndexPath::forRow(1));
+    EXPECT_EQ(rowNames(), (QStringList{"All Recordings", "C", "A", "B"}));
+    EXPECT_EQ(storedNames(), (QStringList{"C", "A", "B"}));
+    table()->dropRow(ui::IndexPath::forRow(1), ui::IndexPath::forRow(3));
+    EXPECT_EQ(storedNames(), (QStringList{"A", "B", "C"}));
+}
+
+struct SmartDeleteCase
+{
+    const char* name;
+    QVariantList folders;
+    int row;
+    QStringList remaining;
+    bool stillEditing;
+};
+
+class SmartDeleteTest : public FolderListTest, public ::testing::WithParamInterface<SmartDeleteCase> { };
+
+TEST_P(SmartDeleteTest, GoesAtOnceAndEndsEditModeWhenOneFolderRemains)
+{
+    const SmartDeleteCase& c = GetParam();
+    show(c.folders);
+    screen->edit();
+    deleteRow(c.row);
+    EXPECT_EQ(openSheet(), nullptr);
+    EXPECT_EQ(storedNames(), c.remaining);
+    EXPECT_EQ(table()->numberOfRowsInSection(0), c.remaining.size() + 1);
+    EXPECT_EQ(table()->isEditing(), c.stillEditing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SmartDeleteTest,
+    ::testing::Values(
+        SmartDeleteCase{"twoOfThreeRemain", {folder("K", "Smart Keyword"),
+            folder("A"), folder("B")}, 1, {"A", "B"}, true},
+        SmartDeleteCase{"oneRemains", {folder("A"),
+            folder("L", "Smart Location")}, 2, {"A"}, false},
+        SmartDeleteCase{"noneRemains", {folder("L", "Smart Location")}, 1, {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class PlainDeleteTest : public FolderListTest
+{
+protected:
+    void SetUp() override
+    {
+        kept = library.insert({"kept", "Other"});
+        filed = library.insert({"filed", "Work"});
+        show({folder("Work"), folder("Other")});
+        screen->edit();
+        deleteRow(1);
+    }
+    QString folderOf(qint64 recid)
+    {
+        return TestLibrary::sqlite3(QString("SELECT folder_id FROM recordings WHERE recid = %1").arg(recid));
+    }
+    qint64 kept = 0;
+    qint64 filed = 0;
+};
+
+TEST_F(PlainDeleteTest, AsksFirst)
+{
+    ui::ActionSheet* sheet = openSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->title(), "Are you sure you want to delete?");
+    EXPECT_EQ(sheet->buttonTitles(), (QStringList{"Folder Only", "Folder and Contents", "Cancel"}));
+    EXPECT_EQ(sheet->destructiveButtonIndex(), 1);
+    EXPECT_EQ(sheet->cancelButtonIndex(), 2);
+    EXPECT_EQ(screen->currentDeletePath(), ui::IndexPath::forRow(1));
+    EXPECT_EQ(storedNames(), (QStringList{"Work", "Other"}));
+    EXPECT_TRUE(table()->isEditing());
+}
+
+TEST_F(PlainDeleteTest, FolderOnlyKeepsItsRecordingsUnfiled)
+{
+    openSheet()->tapButtonAtIndex(0);
+    EXPECT_EQ(storedNames(), QStringList{"Other"});
+    EXPECT_EQ(rowNames(), (QStringList{"All Recordings", "Other"}));
+    EXPECT_EQ(folderOf(filed), "");
+    EXPECT_EQ(folderOf(kept), "Other");
+    EXPECT_FALSE(context.store->recordingForRecid(QString::number(filed)).isNull());
+    EXPECT_FALSE(screen->currentDeletePath().isValid());
+}
+
+TEST_F(PlainDeleteTest, FolderAndContentsDeletesItsRecordingsAndAudio)
+{
+    openSheet()->tapButtonAtIndex(1);
+    EXPECT_EQ(storedNames(), QStringList{"Other"});
+    EXPECT_EQ(TestLibrary::sqlite3("SELECT group_concat(recid) FROM recordings"), QString::number(kept));
+    EXPECT_FALSE(QFile::exists(TestLibrary::audioPath(filed)));
+    EXPECT_TRUE(QFile::exists(TestLibrary::audioPath(kept)));
+    EXPECT_TRUE(context.store->recordingForRecid(QString::number(filed)).isNull());
+}
+
+TEST_F(PlainDeleteTest, CancelEndsEditModeAndDeletesNothing)
+{
+    openSheet()->tapButtonAtIndex(2);
+    EXPECT_FALSE(table()->isEditing());
+    EXPECT_EQ(storedNames(), (QStringList{"Work", "Other"}));
+    EXPECT_EQ(folderOf(filed), "Work");
+}
+
+TEST_F(FolderListTest, AskingToDeleteTheOnlyPlainFolderEndsEditModeWithTheSheetOpen)
+{
+    show({folder("Work")});
+    screen->edit();
+    deleteRow(1);
+    ASSERT_TRUE(openSheet());
+    EXPECT_FALSE(table()->isEditing());
+    openSheet()->tapButtonAtIndex(0);
+    EXPECT_EQ(storedNames(), QStringList{});
+    EXPECT_EQ(table()->numberOfRowsInSection(0), 1);
+}
+
+TEST_F(FolderListTest, TappingARowOpensItsFolderAndReturningClearsTheSelection)
+{
+    show({folder("Work")});
+    context.currentFolder = "Work";
+    ui::TouchSimulator::tap(cell(1));
+    ASSERT_EQ(context.openedFolders.size(), 1);
+    EXPECT_EQ(context.openedFolders[0], context.folders->folderData()[0]);
+    EXPECT_EQ(navigation->viewControllers().size(), 2);
+    EXPECT_EQ(screen->selectedIndexPath(), ui::IndexPath::forRow(1));
+
+    navigation->popViewController(true);
+    EXPECT_FALSE(table()->indexPathForSelectedRow().isValid());
+    EXPECT_FALSE(screen->selectedIndexPath().isValid());
+    ASSERT_TRUE(context.currentFolder.has_value());
+    EXPECT_TRUE(context.currentFolder->isNull());
+
+    ui::TouchSimulator::tap(cell(0));
+    ASSERT_EQ(context.openedFolders.size(), 2);
+    EXPECT_EQ(*context.openedFolders[1], (QVariantMap{{"name", "All Recordings"}, {"type", "Standard"}}));
+}
+
+TEST_F(FolderListTest, WithoutAFolderScreenATapDoesNothingVisible)
+{
+    show({folder("Work")});
+    context.hasScreenFactories = false;
+    ui::TouchSimulator::tap(cell(1));
+    EXPECT_EQ(navigation->viewControllers().size(), 1);
+    EXPECT_FALSE(table()->indexPathForSelectedRow().isValid());
+}
+
+TEST_F(FolderListTest, ComposeAndShakeOpenTheRecordingScreenOnlyWhileShowing)
+{
+    show({});
+    screen->compose();
+    EXPECT_EQ(context.recordFlags, QList<bool>{false});
+    auto* modal = qobject_cast<ui::NavigationController*>(screen->modalViewController());
+    ASSERT_TRUE(modal);
+    modal->topViewController()->dismissModalViewController(true);
+    ASSERT_EQ(screen->modalViewController(), nullptr);
+
+    NotificationCenter::defaultCenter().post("Shaken");
+    EXPECT_EQ(context.recordFlags, (QList<bool>{false, true}));
+    ASSERT_TRUE(screen->modalViewController());
+    // Covered by the recording screen, the list no longer answers a shake.
+    NotificationCenter::defaultCenter().post("Shaken");
+    EXPECT_EQ(context.recordFlags.size(), 2);
+}
+
+TEST_F(FolderListTest, AddFolderPresentsTheNewFolderScreenInItsOwnStack)
+{
+    show({});
+    screen->addFolder();
+    auto* modal = qobject_cast<ui::NavigationController*>(screen->modalViewController());
+    ASSERT_TRUE(modal);
+    EXPECT_TRUE(qobject_cast<PLNewFolderViewController*>(modal->topViewController()));
+}
+
+class KeyboardMoveTest : public FolderListTest
+{
+protected:
+    void SetUp() override
+    {
+        QVariantList records;
+        for (int i = 1; i <= 6; ++i)
+            records.append(folder(QString("Folder %1").arg(i)));
+        show(records);
+        fullHeight = screen->view()->height();
+        screen->edit();
+    }
+    void TearDown() override { ui::Keyboard::instance().setVisible(false); }
+    int shrunkBy() { return fullHeight - screen->view()->height(); }
+    int fullHeight = 0;
+};
+
+TEST_F(KeyboardMoveTest, KeyboardShrinksTheViewOnceWhicheverComesFirst)
+{
+    // The rename of a low row asks to move up, then the keyboard comes.
+    ASSERT_TRUE(cell(5)->textField()->becomeFirstResponder());
+    EXPECT_EQ(shrunkBy(), PLFolderViewController::kKeyboardShift);
+    EXPECT_FALSE(screen->isMovedUp());
+    ui::Keyboard::instance().setVisible(true);
+    EXPECT_EQ(shrunkBy(), PLFolderViewController::kKeyboardShift);
+    EXPECT_TRUE(screen->isMovedUp());
+    EXPECT_TRUE(table()->visibleCells().contains(cell(5)));
+
+    screen->done();
+    EXPECT_EQ(shrunkBy(), 0);
+    EXPECT_FALSE(screen->isMovedUp());
+    EXPECT_EQ(screen->currentlyActiveTextField(), nullptr);
+}
+
+TEST_F(KeyboardMoveTest, KeyboardFirstThenRenameAndBackOnHide)
+{
+    ui::Keyboard::instance().setVisible(true);
+    EXPECT_EQ(shrunkBy(), PLFolderViewController::kKeyboardShift);
+    table()->scrollToRowAtIndexPath(ui::IndexPath::forRow(5), ui::TableView::ScrollPosition::Bottom, false);
+    ASSERT_TRUE(cell(5));
+    ASSERT_TRUE(cell(5)->textField()->becomeFirstResponder());
+    EXPECT_EQ(shrunkBy(), PLFolderViewController::kKeyboardShift);
+    ui::Keyboard::instance().setVisible(false);
+    EXPECT_EQ(shrunkBy(), 0);
+}
+
+TEST_F(KeyboardMoveTest, ARenameNearTheTopDoesNotMoveAndReturnRestores)
+{
+    ASSERT_TRUE(cell(2)->textField()->becomeFirstResponder());
+    EXPECT_EQ(shrunkBy(), 0);
+    ASSERT_TRUE(cell(5)->textField()->becomeFirstResponder());
+    EXPECT_EQ(shrunkBy(), PLFolderViewController::kKeyboardShift);
+    // The return key ends the edit and brings the view back even when no keyboard was reported.
+    QTest::keyClick(cell(5)->textField(), Qt::Key_Return);
+    EXPECT_EQ(shrunkBy(), 0);
+}
+
+TEST_F(KeyboardMoveTest, ATouchOnTheTableEndsTheRename)
+{
+    ASSERT_TRUE(cell(1)->textField()->becomeFirstResponder());
+    QTest::keyClick(cell(1)->textField(), Qt::Key_End);
+    QTest::keyClicks(cell(1)->textField(), " new");
+    screen->viewTouched();
+    EXPECT_FALSE(cell(1)->textField()->isFirstResponder());
+    EXPECT_EQ(screen->currentlyActiveTextField(), nullptr);
+    EXPECT_EQ(storedNames().constFirst(), "Folder 1 new");
+}
+
+} // namespace
