@@ -111,16 +111,16 @@ void ActionSheet::build()
     const int inner = w - 2 * kInset;
     int y = 14;
     if (!title().isEmpty()) {
-        m_titleLabel = new Label(title(), m_panel);
-        m_titleLabel->setFont(Font::systemFontOfSize(14));
-        m_titleLabel->setTextColor(QColor(240, 240, 240));
-        m_titleLabel->setShadowColor(QColor(0, 0, 0, 150));
-        m_titleLabel->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        m_titleLabel->setNumberOfLines(0);
-        m_titleLabel->resize(inner, 10);
-        m_titleLabel->sizeToFitHeight();
-        m_titleLabel->move(kInset, y);
-        y += m_titleLabel->height() + 12;
+        auto* titleLabel = new Label(title(), m_panel);
+        titleLabel->setFont(Font::systemFontOfSize(14));
+        titleLabel->setTextColor(QColor(240, 240, 240));
+        titleLabel->setShadowColor(QColor(0, 0, 0, 150));
+        titleLabel->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        titleLabel->setNumberOfLines(0);
+        titleLabel->resize(inner, 10);
+        titleLabel->sizeToFitHeight();
+        titleLabel->move(kInset, y);
+        y += titleLabel->height() + 12;
     }
     m_buttons.clear();
     for (int i = 0; i < numberOfButtons(); ++i) {

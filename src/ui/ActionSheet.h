@@ -5,7 +5,6 @@
 namespace ui {
 
 class ActionSheetDelegate;
-class Label;
 
 // A question rising from the bottom of the screen: an optional title over a column of buttons.
 // Made with titles, the destructive button (red) is index 0, the other buttons follow, and the
@@ -42,7 +41,6 @@ private:
     ActionSheetDelegate* m_delegate;
     int m_destructiveIndex = -1;
     Style m_style = Style::Default;
-    Label* m_titleLabel = nullptr;
     QWidget* m_panel = nullptr;
 };
 

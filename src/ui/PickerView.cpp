@@ -63,10 +63,9 @@ void PickerView::setShowsSelectionIndicator(bool shows)
     m_indicator->raise();
 }
 
-int PickerView::rowHeightFor(int component) const
+int PickerView::rowHeightFor(int component)
 {
-    const double h
-        = m_delegate ? m_delegate->rowHeightForComponent(const_cast<PickerView*>(this), component) : 0;
+    const double h = m_delegate ? m_delegate->rowHeightForComponent(this, component) : 0;
     return h > 0 ? static_cast<int>(h) : kRowHeight;
 }
 

@@ -41,7 +41,7 @@ protected:
 
 private:
     void layoutWheels();
-    int rowHeightFor(int component) const;
+    int rowHeightFor(int component);
 
     PickerViewDataSource* m_dataSource = nullptr;
     PickerViewDelegate* m_delegate = nullptr;

@@ -373,7 +373,8 @@ void TableView::updateVisibleCells()
             }
             if (cell->parentWidget() != m_content)
                 cell->setParent(m_content);
-            ViewAlpha::set(cell, 1.0);
+            if (ViewAlpha::get(cell) != 1.0)
+                ViewAlpha::set(cell, 1.0);
             configureCell(path, cell);
             if (cell->isEditing() != m_editing)
                 cell->setEditing(m_editing, false);
