@@ -8,6 +8,7 @@
 #include "ui/IndexPath.h"
 #include "ui/TableViewDataSource.h"
 #include "ui/TableViewDelegate.h"
+#include "ui/TextField.h"
 #include "ui/ViewController.h"
 
 #include <QPointer>
@@ -19,7 +20,6 @@ class PLLibraryContext;
 namespace ui {
 class BarButtonItem;
 class TableViewCell;
-class TextField;
 } // namespace ui
 
 // The home screen: "All Recordings" and the user's folders. It opens a folder, starts a new

@@ -1,0 +1,225 @@
+// The folder list and new-folder screens in each of their states.
+#include "Screenshots.h"
+
+#include "app/LibrarySetup.h"
+#include "library/KTWTextTableCell.h"
+#include "library/PLFolderPicker.h"
+#include "library/PLFolderViewController.h"
+#include "library/PLLibraryContext.h"
+#include "library/PLNewFolderViewController.h"
+#include "platform/UserDefaults.h"
+#include "storage/PLFolderList.h"
+#include "storage/PLRecordingsDataModel.h"
+#include "ui/NavigationController.h"
+#include "ui/PickerView.h"
+#include "ui/TableView.h"
+#include "ui/Window.h"
+
+#include <QLocale>
+
+#include <memory>
+
+namespace {
+
+// The shared objects of a run, in the shot's home folder. The screens it is given go first.
+class ShotContext : public QObject, public PLLibraryContext
+{
+public:
+    ShotContext(const QVariantList& folders, QObject* owner)
+        : QObject(owner)
+    {
+        LibrarySetup::createFileDirectoryPaths();
+        LibrarySetup::createDBInstanceForFirstRun();
+        UserDefaults::standardUserDefaults().setObject(folders, QStringLiteral("folders"));
+        m_folders = std::make_unique<PLFolderList>();
+        m_store = std::make_unique<PLRecordingsDataModel>();
+    }
+    ~ShotContext() override { qDeleteAll(children()); }
+
+    PLFolderList& folderList() override { return *m_folders; }
+    PLRecordingsDataModel& recordingsDataModel() override { return *m_store; }
+    QGeoCoordinate currentLocation() const override { return location; }
+    void setCurrentFolder(const QString&) override { }
+    ui::ViewController* makeNewRecordingScreen(bool) override { return nullptr; }
+    ui::ViewController* makeFolderContentsScreen(const FolderRecord&) override { return nullptr; }
+
+    QGeoCoordinate location{52.520008, 13.404954};
+
+private:
+    std::unique_ptr<PLFolderList> m_folders;
+    std::unique_ptr<PLRecordingsDataModel> m_store;
+};
+
+// A region for one shot; the one before comes back with the shot's owner.
+class DefaultLocale : public QObject
+{
+public:
+    DefaultLocale(const QLocale& locale, QObject* owner)
+        : QObject(owner)
+    {
+        QLocale::setDefault(locale);
+    }
+    ~DefaultLocale() override { QLocale::setDefault(m_saved); }
+
+private:
+    const QLocale m_saved;
+};
+
+QVariantMap folder(const char* name, const char* type = "Standard")
+{
+    return {{"name", name}, {"type", type}};
+}
+
+const QVariantList kFolders{folder("Work"), folder("Lectures"), folder("Near home", "Smart Location"),
+    folder("Interviews", "Smart Keyword"), folder("Ideas")};
+
+PLFolderViewController* showFolderList(
+    screenshots::Shot& shot, const QVariantList& folders = kFolders, bool located = true)
+{
+    auto* context = new ShotContext(folders, shot.owner);
+    if (!located)
+        context->location = QGeoCoordinate();
+    auto* screen = new PLFolderViewController(*context);
+    shot.window->setRootViewController(new ui::NavigationController(screen, context));
+    shot.window->makeKeyAndVisible();
+    return screen;
+}
+
+PLNewFolderViewController* showNewFolder(screenshots::Shot& shot, bool located = true)
+{
+    PLFolderViewController* list = showFolderList(shot, kFolders, located);
+    list->addFolder();
+    auto* navigation = static_cast<ui::NavigationController*>(list->modalViewController());
+    return static_cast<PLNewFolderViewController*>(navigation->topViewController());
+}
+
+void chooseType(PLNewFolderViewController* screen, int row)
+{
+    ui::PickerView* picker = screen->folderPicker()->pickerView();
+    picker->selectRow(row, 0, false);
+    screen->didSelectRow(picker, row, 0);
+}
+
+void chooseRadius(PLNewFolderViewController* screen, int large, int small)
+{
+    ui::PickerView* picker = screen->radiusPicker()->pickerView();
+    picker->selectRow(large, 0, false);
+    screen->didSelectRow(picker, large, 0);
+    picker->selectRow(small, 1, false);
+    screen->didSelectRow(picker, small, 1);
+}
+
+void tapRow(PLNewFolderViewController* screen, int section, int row)
+{
+    screen->didSelectRowAtIndexPath(screen->settingsTable(), ui::IndexPath::forRow(row, section));
+}
+
+constexpr int kStandard = 0;
+constexpr int kLocation = 1;
+constexpr int kKeyword = 2;
+
+} // namespace
+
+MURMUR_SCREENSHOT(folderList, "folder-list")
+{
+    showFolderList(shot);
+}
+
+MURMUR_SCREENSHOT(folderListEdit, "folder-list-edit")
+{
+    showFolderList(shot)->edit();
+}
+
+MURMUR_SCREENSHOT(folderListDeleteSheet, "folder-list-delete-sheet")
+{
+    PLFolderViewController* screen = showFolderList(shot);
+    screen->edit();
+    screen->commitEditingStyle(screen->folderTable(), ui::TableViewCell::EditingStyle::Delete, ui::IndexPath::forRow(1));
+}
+
+MURMUR_SCREENSHOT(folderListNoFolders, "folder-list-alert-no-folders")
+{
+    showFolderList(shot, {})->edit();
+}
+
+MURMUR_SCREENSHOT(newFolderStandard, "new-folder-standard")
+{
+    showNewFolder(shot)->nameCell()->setValue("Lectures");
+}
+
+MURMUR_SCREENSHOT(newFolderTypePicker, "new-folder-type-picker")
+{
+    PLNewFolderViewController* screen = showNewFolder(shot);
+    tapRow(screen, 0, 1);
+    chooseType(screen, kLocation);
+}
+
+MURMUR_SCREENSHOT(newFolderLocation, "new-folder-location")
+{
+    PLNewFolderViewController* screen = showNewFolder(shot);
+    screen->nameCell()->setValue("Office");
+    chooseType(screen, kLocation);
+    chooseRadius(screen, 2, 2);
+}
+
+MURMUR_SCREENSHOT(newFolderRadiusPicker, "new-folder-radius-picker-metric")
+{
+    PLNewFolderViewController* screen = showNewFolder(shot);
+    chooseType(screen, kLocation);
+    tapRow(screen, 1, 0);
+    chooseRadius(screen, 2, 2);
+}
+
+MURMUR_SCREENSHOT(newFolderRadiusPickerImperial, "new-folder-radius-picker-imperial")
+{
+    new DefaultLocale(QLocale(QLocale::English, QLocale::UnitedStates), shot.owner);
+    PLNewFolderViewController* screen = showNewFolder(shot);
+    chooseType(screen, kLocation);
+    tapRow(screen, 1, 0);
+    chooseRadius(screen, 3, 2);
+}
+
+MURMUR_SCREENSHOT(newFolderKeyword, "new-folder-keyword")
+{
+    PLNewFolderViewController* screen = showNewFolder(shot);
+    screen->nameCell()->setValue("News");
+    chooseType(screen, kKeyword);
+    screen->radiusCell()->setValue("news sport");
+}
+
+namespace {
+
+// Each refusal of Save, with what was typed to cause it.
+struct Refusal
+{
+    const char* shot;
+    const char* name;
+    int type;
+    const char* keywords;
+    bool located;
+};
+
+const Refusal kRefusals[] = {
+    {"new-folder-alert-empty-name", "", kStandard, "", true},
+    {"new-folder-alert-exists", "work", kStandard, "", true},
+    {"new-folder-alert-reserved", "All recordings", kStandard, "", true},
+    {"new-folder-alert-no-location", "Office", kLocation, "", false},
+    {"new-folder-alert-no-keyword", "News", kKeyword, "  ", true},
+};
+
+const bool kRefusalsRegistered = [] {
+    for (const Refusal& refusal : kRefusals) {
+        screenshots::add(QString::fromUtf8(refusal.shot), [refusal](screenshots::Shot& shot) {
+            PLNewFolderViewController* screen = showNewFolder(shot, refusal.located);
+            screen->nameCell()->setValue(refusal.name);
+            if (refusal.type != kStandard)
+                chooseType(screen, refusal.type);
+            if (refusal.type == kKeyword)
+                screen->radiusCell()->setValue(refusal.keywords);
+            screen->save();
+        });
+    }
+    return true;
+}();
+
+} // namespace
