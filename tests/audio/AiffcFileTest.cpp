@@ -145,10 +145,12 @@ TEST(AiffcFileReader, ReadsStopAtTheEndWithoutError)
     EXPECT_EQ(file->readPackets(1, &count, out, &bytes), AiffcFile::kNoError);
     EXPECT_EQ(count, 1u) << "packets end at the stated count";
     EXPECT_EQ(bytes, 34u);
-    count = 5;
-    EXPECT_EQ(file->readPackets(2, &count, out, &bytes), AiffcFile::kNoError);
-    EXPECT_EQ(count, 0u);
-    EXPECT_EQ(bytes, 0u);
+    for (const int64_t start : { int64_t(2), INT64_MAX / 64 }) {
+        count = 5;
+        EXPECT_EQ(file->readPackets(start, &count, out, &bytes), AiffcFile::kNoError) << start;
+        EXPECT_EQ(count, 0u);
+        EXPECT_EQ(bytes, 0u);
+    }
 
     // Raw reads go on over the packet the count leaves out (the playback fallback), then end.
     uint32_t size = 100;
