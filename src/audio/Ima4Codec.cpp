@@ -25,28 +25,42 @@ constexpr int16_t kStepTable[kMaxStepIndex + 1] = {
 
 constexpr int8_t kIndexAdjust[8] = { -1, -1, -1, -1, 2, 4, 6, 8 }; // by the code's magnitude bits
 
-// The step index, and its step, that follow each index and code magnitude (the code's low three
-// bits), stored by 7 - magnitude, which is what the encoder's loop computes: one lookup there
-// instead of an adjust, a clamp and a second lookup.
-struct NextSteps {
-    std::array<std::array<uint8_t, 8>, kMaxStepIndex + 1> index {};
-    std::array<std::array<int16_t, 8>, kMaxStepIndex + 1> step {};
-};
-
-constexpr NextSteps makeNextSteps()
+// Per step index a row of 8 transitions, by 7 - the code's magnitude bits (what the encoder's loop
+// computes): the next step in the low 16 bits, the next row (8 x the next step index) in the high
+// 16. One load per sample instead of an adjust, a clamp and a step lookup.
+constexpr std::array<uint32_t, 8 * (kMaxStepIndex + 1)> makeTransitions()
 {
-    NextSteps next;
+    std::array<uint32_t, 8 * (kMaxStepIndex + 1)> transitions {};
     for (int i = 0; i <= kMaxStepIndex; ++i) {
         for (int magnitude = 0; magnitude < 8; ++magnitude) {
-            const int following = std::clamp(i + kIndexAdjust[magnitude], 0, kMaxStepIndex);
-            next.index[i][7 - magnitude] = uint8_t(following);
-            next.step[i][7 - magnitude] = kStepTable[following];
+            const int next = std::clamp(i + kIndexAdjust[magnitude], 0, kMaxStepIndex);
+            transitions[8 * i + 7 - magnitude] = uint32_t(kStepTable[next]) | (uint32_t(8 * next) << 16);
         }
     }
-    return next;
+    return transitions;
 }
 
-constexpr NextSteps kNext = makeNextSteps();
+constexpr auto kTransitions = makeTransitions();
+
+struct CoderState {
+    int predictor;
+    int step;
+    unsigned row; // 8 x step index
+
+    CoderState(int predictor, int stepIndex)
+        : predictor(predictor)
+        , step(kStepTable[stepIndex])
+        , row(unsigned(8 * stepIndex))
+    {
+    }
+    int stepIndex() const { return int(row / 8); }
+    void advance(unsigned notMagnitude)
+    {
+        const uint32_t transition = kTransitions[row + notMagnitude];
+        step = int(transition & 0xFFFF);
+        row = transition >> 16;
+    }
+};
 
 inline int clampSample(int value)
 {
@@ -57,30 +71,25 @@ inline int clampSample(int value)
 }
 
 // The shift-and-add reconstruction of one code.
-inline void decodeCode(int code, int& predictor, int& stepIndex)
+inline int decodeCode(int code, CoderState& state)
 {
-    const int step = kStepTable[stepIndex];
+    const int step = state.step;
     int diff = step >> 3;
     diff += step & -((code >> 2) & 1);
     diff += (step >> 1) & -((code >> 1) & 1);
     diff += (step >> 2) & -(code & 1);
     const int negative = -((code >> 3) & 1);
-    predictor = clampSample(predictor + ((diff ^ negative) - negative));
-    stepIndex = kNext.index[stepIndex][~code & 7];
+    state.predictor = clampSample(state.predictor + ((diff ^ negative) - negative));
+    state.advance(unsigned(~code & 7));
+    return state.predictor;
 }
-
-struct EncoderState {
-    int predictor;
-    int stepIndex;
-    int step;
-};
 
 // Takes step, step/2 and step/4 off |sample - predictor| in turn where they fit: the code bits are
 // the trials that fit. What the decoder then adds (step/8, plus step, step/2, step/4 for the bits
 // set) is step/8 plus what was taken off, so the new predictor is sample +- (step/8 - rest)
 // without a second pass over the bits. No data-dependent branches: the bits follow the signal and
 // would mispredict on every other sample.
-inline int encodeSample(int sample, EncoderState& state)
+inline int encodeSample(int sample, CoderState& state)
 {
     const int step = state.step;
     const int delta = sample - state.predictor;
@@ -92,22 +101,21 @@ inline int encodeSample(int sample, EncoderState& state)
     const int trial0 = afterHalf - (step >> 2);
     const int rest = trial0 >= 0 ? trial0 : afterHalf;
     // A trial that did not fit has its sign bit set: these are the magnitude bits, inverted.
-    const unsigned notBits
+    const unsigned notMagnitude
         = ((unsigned(trial2) >> 31) << 2) | ((unsigned(trial1) >> 31) << 1) | (unsigned(trial0) >> 31);
     const int sign = delta >> 31; // 0 or -1
     const int change = (step >> 3) - rest;
     state.predictor = clampSample(sample + ((change ^ sign) - sign));
-    state.step = kNext.step[state.stepIndex][notBits];
-    state.stepIndex = kNext.index[state.stepIndex][notBits];
-    return int(notBits ^ 7) | (sign & 8);
+    state.advance(notMagnitude);
+    return int(notMagnitude ^ 7) | (sign & 8);
 }
 
 } // namespace
 
 void Ima4Encoder::encodePacket(const int16_t* samples, uint8_t* packet)
 {
-    EncoderState state { m_predictor, m_stepIndex, kStepTable[m_stepIndex] };
-    const unsigned header = (unsigned(state.predictor) & 0xFF80u) | unsigned(state.stepIndex);
+    CoderState state(m_predictor, m_stepIndex);
+    const unsigned header = (unsigned(state.predictor) & 0xFF80u) | unsigned(m_stepIndex);
     packet[0] = uint8_t(header >> 8);
     packet[1] = uint8_t(header);
     uint8_t* codes = packet + kPacketHeaderBytes;
@@ -117,7 +125,7 @@ void Ima4Encoder::encodePacket(const int16_t* samples, uint8_t* packet)
         codes[i / 2] = uint8_t(low | (high << 4));
     }
     m_predictor = state.predictor;
-    m_stepIndex = state.stepIndex;
+    m_stepIndex = state.stepIndex();
 }
 
 void Ima4Encoder::encodePackets(const int16_t* samples, size_t numPackets, uint8_t* packets)
@@ -144,18 +152,15 @@ void Ima4Decoder::decodePacket(const uint8_t* packet, int16_t* samples)
         m_stepIndex = std::min(headerStepIndex, kMaxStepIndex);
         m_primed = true;
     }
-    int predictor = m_predictor;
-    int stepIndex = m_stepIndex;
+    CoderState state(m_predictor, m_stepIndex);
     const uint8_t* codes = packet + kPacketHeaderBytes;
     for (int i = 0; i < kFramesPerPacket; i += 2) {
         const int byte = codes[i / 2];
-        decodeCode(byte & 0x0F, predictor, stepIndex);
-        samples[i] = int16_t(predictor);
-        decodeCode(byte >> 4, predictor, stepIndex);
-        samples[i + 1] = int16_t(predictor);
+        samples[i] = int16_t(decodeCode(byte & 0x0F, state));
+        samples[i + 1] = int16_t(decodeCode(byte >> 4, state));
     }
-    m_predictor = predictor;
-    m_stepIndex = stepIndex;
+    m_predictor = state.predictor;
+    m_stepIndex = state.stepIndex();
 }
 
 void Ima4Decoder::decodePackets(const uint8_t* packets, size_t numPackets, int16_t* samples)
