@@ -135,7 +135,15 @@ std::unique_ptr<AiffcFile> AiffcFile::create(
         setResult(result, status);
         return nullptr;
     }
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A new file in place of the old one rather than the old one emptied: a handle still open on
+    // the old file (a paused recording given up) then finishes that file when it closes, not
+    // this one.
+    const QByteArray name = QFile::encodeName(path);
+    if (::unlink(name.constData()) != 0 && errno != ENOENT) {
+        setResult(result, resultForErrno(errno));
+        return nullptr;
+    }
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         setResult(result, resultForErrno(errno));
         return nullptr;

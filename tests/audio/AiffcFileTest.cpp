@@ -311,6 +311,31 @@ TEST(AiffcFileWriter, CreateReplacesAnOldFileAndChecksTheFormat)
     }
 }
 
+// A recording paused and given up keeps its handle while a new one is made at the same path;
+// closing the old handle later must not touch the new file.
+TEST(AiffcFileWriter, AnOldHandleDoesNotWriteIntoTheNewFile)
+{
+    TempHome home;
+    const QString path = home.path() + "/temp_recording.caf";
+    auto abandoned = AiffcFile::create(path, ima4Format());
+    ASSERT_TRUE(abandoned);
+    const std::vector<uint8_t> old = testPackets(30, 1);
+    ASSERT_EQ(abandoned->writePackets(0, 30, old.data(), uint32_t(old.size())), AiffcFile::kNoError);
+
+    auto fresh = AiffcFile::create(path, ima4Format());
+    ASSERT_TRUE(fresh);
+    const std::vector<uint8_t> packets = testPackets(10, 2);
+    ASSERT_EQ(fresh->writePackets(0, 10, packets.data(), uint32_t(packets.size())), AiffcFile::kNoError);
+    ASSERT_EQ(fresh->close(), AiffcFile::kNoError);
+    EXPECT_EQ(abandoned->close(), AiffcFile::kNoError);
+
+    auto reader = AiffcFile::open(path);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->packetCount(), 10u);
+    EXPECT_EQ(readAllPackets(*reader), packets);
+    EXPECT_EQ(fileBytes(path).size(), kDataStart + 340);
+}
+
 // Opening to write more continues after the whole packets present, also when the header was never
 // finished; opening to write without writing changes nothing.
 TEST(AiffcFileWriter, OpenedFilesAppendAfterTheirData)
