@@ -26,39 +26,55 @@ constexpr int16_t kStepTable[kMaxStepIndex + 1] = {
 constexpr int8_t kIndexAdjust[8] = { -1, -1, -1, -1, 2, 4, 6, 8 }; // by the code's magnitude bits
 
 // Per step index a row of 8 transitions, by 7 - the code's magnitude bits (what the encoder's loop
-// computes): the next step in the low 16 bits, the next row (8 x the next step index) in the high
-// 16. One load per sample instead of an adjust, a clamp and a step lookup.
-constexpr std::array<uint32_t, 8 * (kMaxStepIndex + 1)> makeTransitions()
+// computes): the next step, its half, quarter and eighth, and the next row (8 x the next step
+// index). Lookups in the loop instead of an adjust, a clamp, a step lookup and shifts.
+constexpr int kTransitionRows = kMaxStepIndex + 1;
+struct Transitions {
+    std::array<uint16_t, 8 * kTransitionRows> step {}, half {}, quarter {}, eighth {}, row {};
+};
+
+constexpr Transitions makeTransitions()
 {
-    std::array<uint32_t, 8 * (kMaxStepIndex + 1)> transitions {};
-    for (int i = 0; i <= kMaxStepIndex; ++i) {
+    Transitions t;
+    for (int i = 0; i < kTransitionRows; ++i) {
         for (int magnitude = 0; magnitude < 8; ++magnitude) {
             const int next = std::clamp(i + kIndexAdjust[magnitude], 0, kMaxStepIndex);
-            transitions[8 * i + 7 - magnitude] = uint32_t(kStepTable[next]) | (uint32_t(8 * next) << 16);
+            const int k = 8 * i + 7 - magnitude;
+            t.step[k] = uint16_t(kStepTable[next]);
+            t.half[k] = uint16_t(kStepTable[next] >> 1);
+            t.quarter[k] = uint16_t(kStepTable[next] >> 2);
+            t.eighth[k] = uint16_t(kStepTable[next] >> 3);
+            t.row[k] = uint16_t(8 * next);
         }
     }
-    return transitions;
+    return t;
 }
 
-constexpr auto kTransitions = makeTransitions();
+constexpr Transitions kTransitions = makeTransitions();
 
 struct CoderState {
     int predictor;
-    int step;
+    int step, half, quarter, eighth;
     unsigned row; // 8 x step index
 
     CoderState(int predictor, int stepIndex)
         : predictor(predictor)
         , step(kStepTable[stepIndex])
+        , half(step >> 1)
+        , quarter(step >> 2)
+        , eighth(step >> 3)
         , row(unsigned(8 * stepIndex))
     {
     }
     int stepIndex() const { return int(row / 8); }
     void advance(unsigned notMagnitude)
     {
-        const uint32_t transition = kTransitions[row + notMagnitude];
-        step = int(transition & 0xFFFF);
-        row = transition >> 16;
+        const unsigned k = row + notMagnitude;
+        step = kTransitions.step[k];
+        half = kTransitions.half[k];
+        quarter = kTransitions.quarter[k];
+        eighth = kTransitions.eighth[k];
+        row = kTransitions.row[k];
     }
 };
 
@@ -73,11 +89,10 @@ inline int clampSample(int value)
 // The shift-and-add reconstruction of one code.
 inline int decodeCode(int code, CoderState& state)
 {
-    const int step = state.step;
-    int diff = step >> 3;
-    diff += step & -((code >> 2) & 1);
-    diff += (step >> 1) & -((code >> 1) & 1);
-    diff += (step >> 2) & -(code & 1);
+    int diff = state.eighth;
+    diff += state.step & -((code >> 2) & 1);
+    diff += state.half & -((code >> 1) & 1);
+    diff += state.quarter & -(code & 1);
     const int negative = -((code >> 3) & 1);
     state.predictor = clampSample(state.predictor + ((diff ^ negative) - negative));
     state.advance(unsigned(~code & 7));
@@ -91,20 +106,19 @@ inline int decodeCode(int code, CoderState& state)
 // would mispredict on every other sample.
 inline int encodeSample(int sample, CoderState& state)
 {
-    const int step = state.step;
     const int delta = sample - state.predictor;
     const int magnitude = delta < 0 ? state.predictor - sample : delta;
-    const int trial2 = magnitude - step;
+    const int trial2 = magnitude - state.step;
     const int afterStep = trial2 >= 0 ? trial2 : magnitude;
-    const int trial1 = afterStep - (step >> 1);
+    const int trial1 = afterStep - state.half;
     const int afterHalf = trial1 >= 0 ? trial1 : afterStep;
-    const int trial0 = afterHalf - (step >> 2);
+    const int trial0 = afterHalf - state.quarter;
     const int rest = trial0 >= 0 ? trial0 : afterHalf;
     // A trial that did not fit has its sign bit set: these are the magnitude bits, inverted.
     const unsigned notMagnitude
-        = ((unsigned(trial2) >> 31) << 2) | ((unsigned(trial1) >> 31) << 1) | (unsigned(trial0) >> 31);
+        = ((unsigned(trial2) >> 31) << 2) + ((unsigned(trial1) >> 31) << 1) + (unsigned(trial0) >> 31);
     const int sign = delta >> 31; // 0 or -1
-    const int change = (step >> 3) - rest;
+    const int change = state.eighth - rest;
     state.predictor = clampSample(sample + ((change ^ sign) - sign));
     state.advance(notMagnitude);
     return int(notMagnitude ^ 7) | (sign & 8);
@@ -119,6 +133,7 @@ void Ima4Encoder::encodePacket(const int16_t* samples, uint8_t* packet)
     packet[0] = uint8_t(header >> 8);
     packet[1] = uint8_t(header);
     uint8_t* codes = packet + kPacketHeaderBytes;
+#pragma GCC unroll 32
     for (int i = 0; i < kFramesPerPacket; i += 2) {
         const int low = encodeSample(samples[i], state);
         const int high = encodeSample(samples[i + 1], state);
@@ -154,6 +169,7 @@ void Ima4Decoder::decodePacket(const uint8_t* packet, int16_t* samples)
     }
     CoderState state(m_predictor, m_stepIndex);
     const uint8_t* codes = packet + kPacketHeaderBytes;
+#pragma GCC unroll 32
     for (int i = 0; i < kFramesPerPacket; i += 2) {
         const int byte = codes[i / 2];
         samples[i] = int16_t(decodeCode(byte & 0x0F, state));
