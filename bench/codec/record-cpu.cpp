@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     QElapsedTimer wall;
     wall.start();
     engine.startRecording(path);
-    QTimer::singleShot(int(seconds * 1000), [&] {
+    QTimer::singleShot(int(seconds * 1000), Qt::PreciseTimer, [&] {
         engine.stopRecording();
         app.quit();
     });
