@@ -3,7 +3,6 @@
 #include "CodecTestSupport.h"
 #include "TempHome.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
