@@ -5,7 +5,7 @@
 #include "storage/RecordingsSchema.h"
 #include "storage/TextNumbers.h"
 
-#include <iterator>
+#include <cmath>
 
 namespace {
 
@@ -102,11 +102,16 @@ RecordingSelection FolderSelection::location(const QStringList& smartfilter, con
     // The recordings inside the circle are named by id, all in one parameter (a JSON array), so
     // that any number of them stays within SQLite's limit on parameters.
     const LocationCircle c = circle(smartfilter, metric);
+    // A degree of latitude is more than 110 km along the surface on any model of the Earth, so a
+    // recording outside this band of latitudes cannot be inside; the band spares most of the
+    // distance computations.
+    const double band = c.radius / 110000.0;
+    const double latitude = c.centre.latitude();
     QString ids = QStringLiteral("[");
     if (c.valid) {
         for (const PLRecording& recording : recordings) {
             const PLRecordingAccess::Record* r = PLRecordingAccess::record(recording);
-            if (!isInside(c, r->latitudeValue, r->longitudeValue))
+            if (std::abs(r->latitudeValue - latitude) > band || !isInside(c, r->latitudeValue, r->longitudeValue))
                 continue;
             if (ids.size() > 1)
                 ids += QLatin1Char(',');

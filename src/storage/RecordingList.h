@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/PLRecording.h"
+#include "storage/PLRecordingRecord.h"
 
 #include <QHash>
 #include <QList>
@@ -31,11 +31,12 @@ public:
     qint64 highestRecid() const { return m_highestRecid; }
 
 private:
-    qsizetype positionOf(const PLRecording& recording) const;
-    qsizetype insertionPoint(const PLRecording& recording) const;
+    qsizetype positionOf(const PLRecordingAccess::Record* record) const;
+    qsizetype insertionPoint(const PLRecordingAccess::Record* record) const;
 
     QList<PLRecording> m_list;
-    QHash<qint64, PLRecording> m_byRecid; // rows only, not the records added in front
+    // The rows by id (not the records added in front); the list holds them.
+    QHash<qint64, const PLRecordingAccess::Record*> m_byRecid;
     qsizetype m_added = 0;
     qint64 m_highestRecid = 0;
 };
