@@ -223,10 +223,13 @@ void PLRecordingsDataModel::removeRecording(const PLRecording& recording)
             return d->bind(s.bindDouble(1, recid), "Couldn't bind record to delete. %s");
         },
         "Error on sqlStep in deleteRecordingsForFolder");
-    if (o.prepared && o.stepSucceeded)
-        QFile::remove(Paths::recordingPath(integerPart(recid))); // a file already gone is no error
+    // The audio goes with its row only: an id such as "12.5" deletes no row, and must not take
+    // the audio of recording 12. A file already gone is no error.
+    const bool deleted = o.prepared && o.stepSucceeded && o.changes > 0;
+    if (deleted)
+        QFile::remove(Paths::recordingPath(integerPart(recid)));
     refreshAfterChange(o.succeeded(), [&] {
-        if (o.changes > 0)
+        if (deleted)
             d->recordings.remove(integerPart(recid));
         return true;
     });
