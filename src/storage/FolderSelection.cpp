@@ -1,5 +1,6 @@
 #include "storage/FolderSelection.h"
 
+#include "storage/FolderRecord.h"
 #include "storage/PLRecordingRecord.h"
 #include "storage/RecordingRowReader.h"
 #include "storage/RecordingsSchema.h"
@@ -67,6 +68,15 @@ RecordingSelection readWithGroup(
     return read(condition, words.parameters + groupParameters);
 }
 
+bool isInside(const LocationCircle& circle, double latitude, double longitude)
+{
+    // distanceTo() gives 0 for a coordinate off the globe; such a point is inside no circle.
+    const QGeoCoordinate point(latitude, longitude);
+    if (!circle.valid || !circle.centre.isValid() || !point.isValid())
+        return false;
+    return circle.radius >= circle.centre.distanceTo(point);
+}
+
 } // namespace
 
 RecordingSelection FolderSelection::plain(const QString& folderName, const QVariantMap& criteria)
@@ -77,7 +87,7 @@ RecordingSelection FolderSelection::plain(const QString& folderName, const QVari
         s.folderName = folderName;
         return s;
     }
-    if (folderName == QLatin1String("All Recordings"))
+    if (folderName == kAllRecordings)
         return read(words.tests.join(QLatin1String(" AND ")), words.parameters);
     return read(QLatin1String("folder_id = ? AND ") + words.tests.join(QLatin1String(" AND ")),
         QStringList { folderName } + words.parameters);
@@ -111,7 +121,8 @@ RecordingSelection FolderSelection::location(const QStringList& smartfilter, con
     if (c.valid) {
         for (const PLRecording& recording : recordings) {
             const PLRecordingAccess::Record* r = PLRecordingAccess::record(recording);
-            if (std::abs(r->latitudeValue - latitude) > band || !isInside(c, r->latitudeValue, r->longitudeValue))
+            if (std::abs(r->latitudeValue - latitude) > band
+                || !isInside(c, r->latitudeValue, r->longitudeValue))
                 continue;
             if (ids.size() > 1)
                 ids += QLatin1Char(',');
@@ -140,13 +151,4 @@ LocationCircle FolderSelection::circle(const QStringList& smartfilter, bool metr
     c.radius = metric ? static_cast<double>(large * 1000 + small)
                       : static_cast<double>(large * 5280 + small) / 3.2808399200439453;
     return c;
-}
-
-bool FolderSelection::isInside(const LocationCircle& circle, double latitude, double longitude)
-{
-    // distanceTo() gives 0 for a coordinate off the globe; such a point is inside no circle.
-    const QGeoCoordinate point(latitude, longitude);
-    if (!circle.valid || !circle.centre.isValid() || !point.isValid())
-        return false;
-    return circle.radius >= circle.centre.distanceTo(point);
 }

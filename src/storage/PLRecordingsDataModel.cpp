@@ -44,6 +44,21 @@ struct Outcome {
 
 using Binder = std::function<bool(SqliteStatement&)>;
 
+// The selection of a folder's recordings: the record's "type" picks the path.
+RecordingSelection selectionFor(
+    const QVariantMap& folder, const SearchCriteria& criteria, const QList<PLRecording>& recordings)
+{
+    const QString type = folder.value(QStringLiteral("type")).toString();
+    const QStringList smartfilter = folder.value(QStringLiteral("smartfilter")).toStringList();
+    if (type == QLatin1String("Standard"))
+        return FolderSelection::plain(folder.value(QStringLiteral("name")).toString(), criteria);
+    if (type == QLatin1String("Smart Location")) {
+        const bool metric = QLocale().measurementSystem() == QLocale::MetricSystem;
+        return FolderSelection::location(smartfilter, criteria, recordings, metric);
+    }
+    return FolderSelection::keyword(smartfilter, criteria);
+}
+
 } // namespace
 
 struct PLRecordingsDataModel::Private {
@@ -332,21 +347,6 @@ void PLRecordingsDataModel::deleteRecordingsForFolder(const QString& folderName)
         for (qint64 recid : std::as_const(audio))
             QFile::remove(Paths::recordingPath(recid));
     }
-}
-
-// The selection of a folder's recordings: the record's "type" picks the path.
-static RecordingSelection selectionFor(
-    const QVariantMap& folder, const SearchCriteria& criteria, const QList<PLRecording>& recordings)
-{
-    const QString type = folder.value(QStringLiteral("type")).toString();
-    const QStringList smartfilter = folder.value(QStringLiteral("smartfilter")).toStringList();
-    if (type == QLatin1String("Standard"))
-        return FolderSelection::plain(folder.value(QStringLiteral("name")).toString(), criteria);
-    if (type == QLatin1String("Smart Location")) {
-        const bool metric = QLocale().measurementSystem() == QLocale::MetricSystem;
-        return FolderSelection::location(smartfilter, criteria, recordings, metric);
-    }
-    return FolderSelection::keyword(smartfilter, criteria);
 }
 
 QList<PLRecording> PLRecordingsDataModel::filteredList(const QString& folderName) const

@@ -17,7 +17,6 @@ public:
     int size() const { return static_cast<int>(m_list.size()); }
 
     void addInFront(const PLRecording& recording);
-    bool hasAddedRecords() const { return m_added > 0; }
     // Drops the records added in front; their rows come back through put().
     void dropAddedRecords();
 

@@ -16,13 +16,14 @@
 
 namespace {
 
-// Releases the waiting reader when the delivery has run, or when it is dropped unrun (the
-// application going away), whichever destroys the last copy of the call.
+// The screen a result is for; dropped when its object is gone by the time of delivery.
 struct Target {
     PLFolderContentsRequester* requester;
     QPointer<QObject> alive;
 };
 
+// Releases the waiting reader when the delivery has run, or when it is dropped unrun (the
+// application going away), whichever destroys the last copy of the call.
 struct DeliveryDone {
     std::promise<void> done;
     ~DeliveryDone() { done.set_value(); }
@@ -65,7 +66,7 @@ void SelectionReader::start(
         return;
     // Made, checked and dropped on the main thread only: a QPointer's count is kept inside Qt,
     // where ThreadSanitizer cannot see it, so the read's thread never copies one.
-    auto target = std::make_shared<Target>(Target{requester, requester->requesterObject()});
+    auto target = std::make_shared<Target>(Target { requester, requester->requesterObject() });
     const quint64 ticket = m_nextTicket++;
     std::thread([turns = m_turns, ticket, databasePath, selection, target = std::move(target)]() mutable {
         std::future<void> delivered;
