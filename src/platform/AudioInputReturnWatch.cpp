@@ -1,10 +1,9 @@
 #include "platform/AudioInputReturnWatch.h"
 
-#include "platform/AudioInputBackend.h"
 #include "platform/QtAudioInput.h"
 
 namespace {
-constexpr int kLookMs = 500;
+constexpr int kLookMs = 250;
 } // namespace
 
 AudioInputReturnWatch::AudioInputReturnWatch(const QByteArray& deviceId, std::function<void()> returned)
@@ -24,36 +23,25 @@ AudioInputReturnWatch::~AudioInputReturnWatch()
 void AudioInputReturnWatch::look()
 {
     const QAudioDevice device = QtAudioInput::findDevice(m_deviceId);
-    if (device.isNull()) {
+    if (device.isNull() || (m_probe && m_probe->failed())) {
         closeProbe();
         return;
     }
-    if (m_probe)
-        return;
-    QAudioFormat format;
-    format.setSampleRate(AudioInputBackend::kSampleRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    m_probe = std::make_unique<QAudioSource>(device, format);
-    m_io = m_probe->start();
-    if (!m_io) {
-        closeProbe();
+    if (!m_probe) {
+        m_probe = QtAudioCapture::start(device, QtAudioInput::recordingFormat());
         return;
     }
-    connect(m_io, &QIODevice::readyRead, this, [this] {
-        if (m_done || m_io->readAll().isEmpty())
-            return;
-        m_done = true;
+    if (m_probe->hasDelivered()) {
         m_timer.stop();
+        closeProbe();
         m_returned();
-    });
+    }
 }
 
 void AudioInputReturnWatch::closeProbe()
 {
-    if (!m_probe)
-        return;
-    m_probe->stop();
-    m_probe.reset();
-    m_io = nullptr;
+    if (m_probe) {
+        m_probe->close();
+        m_probe.reset();
+    }
 }

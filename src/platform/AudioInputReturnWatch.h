@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAudioSource>
+#include "platform/QtAudioCapture.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QTimer>
@@ -23,7 +24,5 @@ private:
     const QByteArray m_deviceId;
     const std::function<void()> m_returned;
     QTimer m_timer;
-    std::unique_ptr<QAudioSource> m_probe;
-    QIODevice* m_io = nullptr;
-    bool m_done = false;
+    std::shared_ptr<QtAudioCapture::Ring> m_probe;
 };

@@ -3,13 +3,27 @@
 #include "platform/AudioInputReturnWatch.h"
 #include "platform/MainThread.h"
 
+#include <QCoreApplication>
+
 AudioSession& AudioSession::shared()
 {
     static AudioSession session;
     return session;
 }
 
-AudioSession::AudioSession() = default;
+namespace {
+// The watch holds a device of Qt Multimedia, which must go before the application object does.
+void dropReturnWatch()
+{
+    AudioSession::shared().initialize(nullptr, nullptr);
+}
+} // namespace
+
+AudioSession::AudioSession()
+{
+    qAddPostRoutine(dropReturnWatch);
+}
+
 AudioSession::~AudioSession() = default;
 
 int32_t AudioSession::initialize(InterruptionListener listener, void* clientData)

@@ -2,21 +2,24 @@
 
 #include "platform/AudioSession.h"
 
-#include <QAudioSource>
 #include <QMediaDevices>
 
 namespace {
+constexpr int kDrainMs = 10;
 constexpr int kWatchMs = 500;
-// A running source that delivered before and then nothing for this long is suspended. Well above
-// the bursts of a sound server's longest latency.
+// A source that delivered and then nothing for this long is suspended; well above the bursts of
+// a sound server's longest latency. One that never delivers is given longer to open.
 constexpr qint64 kSilentDeviceMs = 2500;
+constexpr qint64 kSilentOpeningMs = 6000;
 } // namespace
 
 QtAudioInput::QtAudioInput(const QByteArray& deviceId)
     : m_deviceId(deviceId)
 {
-    m_watch.setInterval(kWatchMs);
-    connect(&m_watch, &QTimer::timeout, this, &QtAudioInput::watchDevice);
+    m_drainTimer.setInterval(kDrainMs);
+    connect(&m_drainTimer, &QTimer::timeout, this, &QtAudioInput::drain);
+    m_watchTimer.setInterval(kWatchMs);
+    connect(&m_watchTimer, &QTimer::timeout, this, &QtAudioInput::watchDevice);
 }
 
 QtAudioInput::~QtAudioInput()
@@ -35,6 +38,15 @@ QAudioDevice QtAudioInput::findDevice(const QByteArray& id)
     return {};
 }
 
+QAudioFormat QtAudioInput::recordingFormat()
+{
+    QAudioFormat format;
+    format.setSampleRate(kSampleRate);
+    format.setChannelCount(1);
+    format.setSampleFormat(QAudioFormat::Int16);
+    return format;
+}
+
 bool QtAudioInput::start(SampleHandler handler)
 {
     const QAudioDevice device = findDevice(m_deviceId);
@@ -42,51 +54,29 @@ bool QtAudioInput::start(SampleHandler handler)
         reportLost();
         return false;
     }
-    QAudioFormat format;
-    format.setSampleRate(kSampleRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    m_source = std::make_unique<QAudioSource>(device, format);
-    connect(m_source.get(), &QAudioSource::stateChanged, this, [this](QAudio::State state) {
-        if (state == QAudio::StoppedState && m_source->error() != QAudio::NoError)
-            reportLost();
-    });
-    m_io = m_source->start();
-    if (!m_io || m_source->error() != QAudio::NoError) {
-        m_source.reset();
-        m_io = nullptr;
-        reportLost();
-        return false;
-    }
     m_handler = std::move(handler);
-    connect(m_io, &QIODevice::readyRead, this, &QtAudioInput::readAvailable);
-    m_sinceData.invalidate();
-    m_watch.start();
+    m_ring = QtAudioCapture::start(device, recordingFormat());
+    m_sinceStart.start();
+    m_drainTimer.start();
+    m_watchTimer.start();
     return true;
 }
 
 void QtAudioInput::stop()
 {
-    m_watch.stop();
-    if (m_source) {
-        m_source->disconnect(this);
-        m_source->stop();
-        m_source.reset();
+    m_drainTimer.stop();
+    m_watchTimer.stop();
+    if (m_ring) {
+        m_ring->close();
+        m_ring.reset();
     }
-    m_io = nullptr;
     m_handler = {};
     m_carry.clear();
 }
 
-void QtAudioInput::readAvailable()
+void QtAudioInput::drain()
 {
-    if (!m_io)
-        return;
-    const QByteArray bytes = m_io->readAll();
-    if (bytes.isEmpty())
-        return;
-    m_sinceData.start();
-    m_carry.append(bytes);
+    m_carry.append(m_ring->take());
     const qsizetype frames = m_carry.size() / 2;
     if (frames == 0)
         return;
@@ -97,8 +87,9 @@ void QtAudioInput::readAvailable()
 void QtAudioInput::watchDevice()
 {
     const bool gone = findDevice(m_deviceId).isNull();
-    const bool silent = m_sinceData.isValid() && m_sinceData.elapsed() > kSilentDeviceMs;
-    if (gone || silent)
+    const bool silent = m_ring->hasDelivered() ? m_ring->msSinceDelivery() > kSilentDeviceMs
+                                               : m_sinceStart.elapsed() > kSilentOpeningMs;
+    if (gone || silent || m_ring->failed())
         reportLost();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/AudioInputBackend.h"
+#include "platform/QtAudioCapture.h"
 
 #include <QAudioDevice>
 #include <QByteArray>
@@ -9,9 +10,6 @@
 #include <QTimer>
 
 #include <memory>
-
-class QAudioSource;
-class QIODevice;
 
 // The desktop's microphone through Qt Multimedia. While it runs it watches the device: when the
 // device leaves the system, fails, or stops delivering (suspended), it tells the audio session,
@@ -29,18 +27,19 @@ public:
     // The device with that id (PulseAudio source name), or the default for an empty id; a null
     // device when there is none.
     static QAudioDevice findDevice(const QByteArray& id);
+    static QAudioFormat recordingFormat();
 
 private:
-    void readAvailable();
+    void drain();
     void watchDevice();
     void reportLost();
 
     const QByteArray m_deviceId;
     SampleHandler m_handler;
-    std::unique_ptr<QAudioSource> m_source;
-    QIODevice* m_io = nullptr;
-    QTimer m_watch;
-    QElapsedTimer m_sinceData;
+    std::shared_ptr<QtAudioCapture::Ring> m_ring;
+    QTimer m_drainTimer;
+    QTimer m_watchTimer;
+    QElapsedTimer m_sinceStart;
     QByteArray m_carry;
     bool m_lost = false;
 };
