@@ -25,15 +25,16 @@ struct Random {
     double between(double low, double high) { return low + (high - low) * uniform(); }
 };
 
-// Two-pole resonator at a centre frequency with a bandwidth, unity-ish gain at the peak.
+// Two-pole resonator at a centre frequency with a bandwidth, about unity gain at the peak.
 struct Resonator {
     double a1 = 0, a2 = 0, gain = 0, y1 = 0, y2 = 0;
     void tune(double frequency, double bandwidth)
     {
         const double r = std::exp(-M_PI * bandwidth / kRate);
-        a1 = 2 * r * std::cos(2 * M_PI * frequency / kRate);
+        const double theta = 2 * M_PI * frequency / kRate;
+        a1 = 2 * r * std::cos(theta);
         a2 = -r * r;
-        gain = 1 - r;
+        gain = (1 - r) * 2 * std::sin(theta);
     }
     double process(double x)
     {
@@ -107,10 +108,10 @@ int main(int argc, char** argv)
                     phase += (pitchStart + (pitchEnd - pitchStart) * t) / kRate;
                     phase -= std::floor(phase);
                     source = phase < 0.1 ? 1.0 : -0.11;
-                    source = formant1.process(source) * 6 + formant2.process(source) * 3;
+                    source = formant1.process(source) * 2 + formant2.process(source);
                 } else {
                     hiss = 0.6 * hiss + 0.4 * noise;
-                    source = (noise - hiss) * 0.5;
+                    source = (noise - hiss) * 0.25;
                 }
                 x += loudness * envelope * source;
             }

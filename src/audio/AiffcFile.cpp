@@ -226,21 +226,24 @@ int32_t AiffcFile::writePackets(int64_t startPacket, uint32_t numPackets, const 
         return kParam;
     if (!d->writable)
         return kNotWritable;
-    if (!d->headerOwed) {
-        // First write through a handle that opened the file: appending starts after the whole
-        // packets present, and anything after them (a cut packet, trailing chunks) goes.
-        d->endPacket = d->packetsInData();
-        if (::ftruncate(d->fd, off_t(d->layout.dataStart + d->endPacket * d->layout.bytesPerPacket)) != 0
-            || !d->writeProvisionalHeader())
-            return kIOError;
-        d->headerOwed = true;
-    }
+    // A handle that opened the file appends after the whole packets present.
+    const uint64_t endPacket = d->headerOwed ? d->endPacket : d->packetsInData();
     // Packets go on one after the other: a gap would leave bytes that were never audio.
-    if (uint64_t(startPacket) > d->endPacket)
+    if (uint64_t(startPacket) > endPacket)
         return kParam;
+    if (numPackets == 0)
+        return kNoError;
     const uint64_t offset = d->layout.dataStart + uint64_t(startPacket) * d->layout.bytesPerPacket;
     if (offset + bytes + 1 > kLargestFile)
         return kIOError;
+    if (!d->headerOwed) {
+        // Whatever follows those packets (a cut packet, trailing chunks) goes.
+        if (::ftruncate(d->fd, off_t(d->layout.dataStart + endPacket * d->layout.bytesPerPacket)) != 0
+            || !d->writeProvisionalHeader())
+            return kIOError;
+        d->endPacket = endPacket;
+        d->headerOwed = true;
+    }
     if (!writeFully(d->fd, data, bytes, offset))
         return kIOError;
     d->endPacket = std::max(d->endPacket, uint64_t(startPacket) + numPackets);
@@ -256,8 +259,10 @@ int32_t AiffcFile::readPackets(int64_t startPacket, uint32_t* ioNumPackets, void
     uint64_t wanted
         = uint64_t(startPacket) < count ? std::min<uint64_t>(*ioNumPackets, count - startPacket) : 0;
     wanted = std::min<uint64_t>(wanted, UINT32_MAX / packetSize);
-    const int64_t got
-        = readFully(d->fd, out, wanted * packetSize, d->layout.dataStart + startPacket * packetSize);
+    int64_t got = 0;
+    if (wanted > 0)
+        got = readFully(
+            d->fd, out, wanted * packetSize, d->layout.dataStart + uint64_t(startPacket) * packetSize);
     if (got < 0)
         return kIOError;
     *ioNumPackets = uint32_t(uint64_t(got) / packetSize);

@@ -112,12 +112,22 @@ std::vector<int16_t> readFile(const QString& path)
     EXPECT_TRUE(file) << result;
     if (!file)
         return {};
+    const uint32_t channels = file->dataFormat().mChannelsPerFrame;
     std::vector<uint8_t> packets(file->packetCount() * file->packetSizeUpperBound());
     uint32_t count = uint32_t(file->packetCount());
     uint32_t bytes = 0;
     EXPECT_EQ(file->readPackets(0, &count, packets.data(), &bytes), AiffcFile::kNoError);
-    packets.resize(bytes);
-    return decode(packets);
+    std::vector<Ima4Decoder> decoders(channels);
+    std::vector<int16_t> samples(size_t(count) * kIma4FramesPerPacket * channels);
+    int16_t decoded[kIma4FramesPerPacket];
+    for (size_t p = 0; p < count; ++p) {
+        for (uint32_t c = 0; c < channels; ++c) {
+            decoders[c].decodePacket(packets.data() + (p * channels + c) * kIma4BytesPerPacket, decoded);
+            for (uint32_t i = 0; i < kIma4FramesPerPacket; ++i)
+                samples[(p * kIma4FramesPerPacket + i) * channels + c] = decoded[i];
+        }
+    }
+    return samples;
 }
 
 QByteArray fileBytes(const QString& path)

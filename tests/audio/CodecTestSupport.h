@@ -27,7 +27,7 @@ std::vector<uint8_t> encode(const std::vector<int16_t>& samples);
 std::vector<int16_t> decode(const std::vector<uint8_t>& packets);
 // Writes mono samples to a finished AIFF-C file with AiffcFile and Ima4Encoder.
 void writeFile(const QString& path, const std::vector<int16_t>& samples);
-// Reads a file with AiffcFile and decodes it.
+// Reads a file with AiffcFile and decodes it, channels interleaved.
 std::vector<int16_t> readFile(const QString& path);
 
 QByteArray fileBytes(const QString& path);
