@@ -1,6 +1,8 @@
 #include "platform/StringFormat.h"
 
+#include <clocale>
 #include <cstdio>
+#include <locale.h>
 #include <string>
 
 namespace format_detail {
@@ -34,8 +36,25 @@ QString asText(const Arg& arg)
     return QStringLiteral("(null)");
 }
 
+// The fixed texts ("%.1fs", "%f %f,") always use a decimal point, whatever the user's locale, which
+// Qt hands to the C library at start-up.
+class CNumericLocale
+{
+public:
+    CNumericLocale()
+    {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        m_previous = uselocale(c);
+    }
+    ~CNumericLocale() { uselocale(m_previous); }
+
+private:
+    locale_t m_previous;
+};
+
 QString printfOne(const std::string& spec, auto value)
 {
+    CNumericLocale cLocale;
     char buffer[512];
     int n = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
     if (n < 0) return {};

@@ -37,6 +37,8 @@ public:
 
 private:
     struct Record;
+    explicit PLRecording(std::shared_ptr<Record> record);
     std::shared_ptr<Record> d;
     friend class PLRecordingsDataModel;
+    friend class PLRecordingAccess;
 };

@@ -11,6 +11,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 // Search criteria: column name -> QStringList of words. The screens pass {"title": words}.
 using SearchCriteria = QVariantMap;
@@ -67,4 +68,12 @@ public:
     void recordingsForSender(PLFolderContentsRequester* requester, const SearchCriteria& criteria);
     // Selection for the sync server: answers directly.
     QList<PLRecording> recordingsForFolder(const QString& folderName, const SearchCriteria& criteria = {});
+
+private:
+    // The in-memory filter: every recording for "" and "All Recordings", else the folder's own.
+    QList<PLRecording> filteredList(const QString& folderName) const;
+    void refreshAfterChange(bool succeeded, const std::function<bool()>& putChangedRows);
+
+    struct Private;
+    std::unique_ptr<Private> d;
 };

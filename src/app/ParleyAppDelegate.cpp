@@ -1,0 +1,197 @@
+#include "app/ParleyAppDelegate.h"
+
+#include "app/ExitState.h"
+#include "app/LaunchNotices.h"
+#include "app/LibrarySetup.h"
+#include "audio/PLMediaHome.h"
+#include "audio/PLShakeManager.h"
+#include "platform/BuildSettings.h"
+#include "platform/Log.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "sharing/UsageStatsUploader.h"
+#include "storage/PLFolderList.h"
+#include "storage/PLRecordingsDataModel.h"
+#include "ui/AlertView.h"
+#include "ui/Application.h"
+#include "ui/NavigationController.h"
+#include "ui/Window.h"
+
+#include <QPalette>
+#include <QUrl>
+
+namespace {
+ParleyAppDelegate*& currentDelegate()
+{
+    static ParleyAppDelegate* delegate = nullptr;
+    return delegate;
+}
+QVariantMap allRecordingsRecord()
+{
+    return {{QStringLiteral("name"), kAllRecordings}, {QStringLiteral("type"), QStringLiteral("Standard")}};
+}
+} // namespace
+
+ParleyAppDelegate::ParleyAppDelegate(QObject* parent)
+    : QObject(parent)
+{
+    currentDelegate() = this;
+}
+
+ParleyAppDelegate::~ParleyAppDelegate()
+{
+    if (currentDelegate() == this)
+        currentDelegate() = nullptr;
+    // The screens go before the objects they use.
+    m_window.reset();
+    if (m_locationManager)
+        m_locationManager->setDelegate(nullptr);
+}
+
+ParleyAppDelegate* ParleyAppDelegate::sharedDelegate()
+{
+    return currentDelegate();
+}
+
+ParleyAppDelegate::ScreenFactories& ParleyAppDelegate::screens()
+{
+    static ScreenFactories factories;
+    return factories;
+}
+
+FolderList& ParleyAppDelegate::folderData()
+{
+    static FolderList none;
+    return m_folderList ? m_folderList->folderData() : none;
+}
+
+void ParleyAppDelegate::applicationDidFinishLaunching()
+{
+    ui::Application::sharedApplication().setStatusBarStyle(ui::Application::StatusBarStyle::BlackOpaque);
+    createFileDirectoryPaths();
+    createDBInstanceForFirstRun();
+    processUsageStats();
+    createSharedObjects();
+
+    m_window = std::make_unique<ui::Window>();
+    ui::ViewController* root = screens().folderList ? screens().folderList() : new ui::ViewController();
+    m_navigationController = new ui::NavigationController(root);
+    m_window->setRootViewController(m_navigationController);
+    restoreNavigationStack();
+
+    QPalette palette = m_window->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    m_window->setPalette(palette);
+    m_window->setAutoFillBackground(true);
+    m_window->makeKeyAndVisible();
+
+    showLaunchNotices();
+}
+
+void ParleyAppDelegate::createFileDirectoryPaths()
+{
+    LibrarySetup::createFileDirectoryPaths();
+}
+
+void ParleyAppDelegate::createDBInstanceForFirstRun()
+{
+    LibrarySetup::createDBInstanceForFirstRun();
+}
+
+void ParleyAppDelegate::processUsageStats()
+{
+    if (m_usageUploader)
+        return;
+    m_usageUploader = std::make_unique<UsageStatsUploader>();
+    m_usageUploader->start();
+}
+
+void ParleyAppDelegate::createSharedObjects()
+{
+    m_locationManager = std::make_unique<LocationManager>();
+    m_locationServicesEnabled = m_locationManager->locationServicesEnabled();
+    if (m_locationServicesEnabled) {
+        m_locationManager->setDelegate(this);
+        m_locationManager->setDistanceFilter(100.0);
+        m_locationManager->setDesiredAccuracy(kLocationAccuracyBest);
+        m_locationManager->startUpdatingLocation();
+    }
+
+    m_shakeManager = std::make_unique<PLShakeManager>(10.0f, 3);
+    m_mediaPlayer = std::make_unique<PLMediaHome>();
+    m_folderList = std::make_unique<PLFolderList>();
+
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    m_currentFolder = defaults.objectForKey(QStringLiteral("currentFolder")).isValid()
+        ? defaults.stringForKey(QStringLiteral("currentFolder")) : QString();
+    m_recordingRecid = defaults.objectForKey(QStringLiteral("recordingRecid")).isValid()
+        ? defaults.stringForKey(QStringLiteral("recordingRecid")) : QString();
+
+    m_recordingsDataModel = std::make_unique<PLRecordingsDataModel>();
+    PLFolderList* folders = m_folderList.get();
+    m_recordingsDataModel->setFolderSource([folders] { return folders->folderData(); });
+}
+
+void ParleyAppDelegate::restoreNavigationStack()
+{
+    const auto& makeContents = screens().folderContents;
+    const auto& makeDetail = screens().recordingDetail;
+    if (!makeContents)
+        return;
+    const bool hasRecording = !m_recordingRecid.isNull();
+    auto pushDetail = [&] {
+        if (!hasRecording || !makeDetail)
+            return;
+        const PLRecording recording = m_recordingsDataModel->recordingForRecid(m_recordingRecid);
+        // A recording deleted since the last exit leaves the folder on top.
+        if (!recording.isNull())
+            m_navigationController->pushViewController(makeDetail(recording), false);
+    };
+
+    if (!m_currentFolder.isNull()) {
+        FolderRecord record;
+        if (m_currentFolder == kAllRecordings)
+            record = makeFolderRecord(allRecordingsRecord());
+        else
+            record = m_folderList->folderNamed(m_currentFolder);
+        if (record)
+            m_navigationController->pushViewController(makeContents(record), false);
+        pushDetail();
+    } else if (hasRecording) {
+        m_navigationController->pushViewController(makeContents(makeFolderRecord(allRecordingsRecord())), false);
+        pushDetail();
+    }
+}
+
+void ParleyAppDelegate::showLaunchNotices()
+{
+    for (const LaunchAlert& notice : LaunchNotices::advance(UserDefaults::standardUserDefaults())) {
+        auto* alert = new ui::AlertView(notice.title, notice.message, this, notice.buttons.value(0),
+                                        notice.buttons.mid(1));
+        alert->show();
+    }
+}
+
+void ParleyAppDelegate::clickedButtonAtIndex(ui::AlertView*, int buttonIndex)
+{
+    if (buttonIndex == LaunchNotices::kReviewButtonIndex)
+        ui::Application::sharedApplication().openURL(QUrl(BuildSettings::reviewUrl()));
+}
+
+void ParleyAppDelegate::didFailWithError(int code)
+{
+    Log::write("Update failed");
+    if (code == kLocationErrorDenied) {
+        m_locationServicesEnabled = false;
+        m_locationManager->stopUpdatingLocation();
+    }
+}
+
+void ParleyAppDelegate::applicationWillTerminate()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    NotificationCenter::defaultCenter().post(QStringLiteral("UIApplicationWillTerminateNotification"), this);
+    ExitState::save(UserDefaults::standardUserDefaults(), m_currentFolder, m_recordingRecid);
+}

@@ -1,0 +1,186 @@
+#include "storage/PLFolderList.h"
+
+#include "platform/StringFormat.h"
+#include "platform/UserDefaults.h"
+#include "storage/PLRecordingsDataModel.h"
+
+namespace {
+
+const QString kFoldersKey = QStringLiteral("folders");
+const QString kStandard = QStringLiteral("Standard");
+const QString kSmartKeyword = QStringLiteral("Smart Keyword");
+const QString kSmartLocation = QStringLiteral("Smart Location");
+
+PLFolderListOutcome refused(const QString& message)
+{
+    return {false, QString(), message, QStringLiteral("OK")};
+}
+
+QString trimmedOf(const QString& text, QStringView characters)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && characters.contains(text[begin]))
+        ++begin;
+    while (end > begin && characters.contains(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// "%f" without the C library's locale: stored coordinates always use a decimal point.
+QString sixDecimals(double value)
+{
+    return QString::number(value, 'f', 6);
+}
+
+} // namespace
+
+PLFolderList::PLFolderList()
+{
+    const QVariantList stored = UserDefaults::standardUserDefaults().arrayForKey(kFoldersKey);
+    for (const QVariant& entry : stored) {
+        if (entry.typeId() == QMetaType::QVariantMap)
+            m_folders.append(makeFolderRecord(entry.toMap()));
+    }
+}
+
+FolderRecord PLFolderList::folderNamed(const QString& name) const
+{
+    for (const FolderRecord& folder : m_folders) {
+        if (folder->value("name").toString() == name)
+            return folder;
+    }
+    return {};
+}
+
+void PLFolderList::write() const
+{
+    QVariantList stored;
+    stored.reserve(m_folders.size());
+    for (const FolderRecord& folder : m_folders)
+        stored.append(*folder);
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    defaults.setObject(stored, kFoldersKey);
+    defaults.synchronize();
+}
+
+bool PLFolderList::isSmart(const QVariantMap& folder)
+{
+    return folder.value("type").toString().contains(QLatin1String("Smart"));
+}
+
+bool PLFolderList::isPlain(const QVariantMap& folder)
+{
+    return folder.value("type").toString().contains(kStandard);
+}
+
+QVariantList PLFolderList::keywordFilter(const QString& keywordText)
+{
+    QVariantList keywords;
+    for (const QString& keyword : keywordText.split(QLatin1Char(' ')))
+        keywords.append(keyword);
+    return keywords;
+}
+
+QStringList PLFolderList::radiusCounts(const QString& radiusText, bool metric)
+{
+    const QString counts = trimmedOf(radiusText, metric ? u" m" : u" ft");
+    const QStringList pieces = counts.split(metric ? QStringLiteral(" km ") : QStringLiteral(" mi "));
+    return pieces.size() == 2 ? pieces : QStringList{pieces.first()};
+}
+
+PLFolderListOutcome PLFolderList::create(const QString& name, const QString& type, const QString& keywordText,
+                                         const QStringList& radiusCounts, const QGeoCoordinate& position)
+{
+    if (name.isEmpty())
+        return refused(QStringLiteral("Please enter a folder name."));
+    const QString lowered = name.toLower();
+    for (const FolderRecord& folder : m_folders) {
+        if (folder->value("name").toString().toLower() == lowered)
+            return refused(stringWithFormat("Folder '%@' already exists, please choose a different name. ", name));
+    }
+    if (lowered == kAllRecordings.toLower())
+        return refused(stringWithFormat("Folder '%@' is reserved by Murmur, please choose a different name.", name));
+    if (type == kSmartLocation && !position.isValid())
+        return refused(QStringLiteral("Your current location can not be determined at this time. 'Smart Location' "
+                                      "does not work without this. Please try again in a few moments."));
+    if (type == kSmartKeyword && keywordText.trimmed().isEmpty())
+        return refused(QStringLiteral("You must enter a keyword for a Smart Keyword folder."));
+
+    QVariantMap record{{"name", name}, {"type", type}};
+    if (type == kSmartKeyword) {
+        record.insert("smartfilter", keywordFilter(keywordText));
+    } else if (type == kSmartLocation) {
+        QVariantList filter;
+        for (const QString& count : radiusCounts)
+            filter.append(count);
+        filter.append(sixDecimals(position.longitude()));
+        filter.append(sixDecimals(position.latitude()));
+        record.insert("smartfilter", filter);
+    }
+    m_folders.append(makeFolderRecord(record));
+    write();
+    return {};
+}
+
+PLFolderListOutcome PLFolderList::rename(const QString& previousName, const QString& newName,
+                                         PLRecordingsDataModel& store)
+{
+    if (newName == kAllRecordings || newName.isEmpty() || newName == previousName)
+        return {false, {}, {}, {}};
+    if (folderNamed(newName))
+        return {false, QStringLiteral("Folder exists!"),
+                QStringLiteral("Folder name already exists. Name may not be changed."), QStringLiteral("Cancel")};
+
+    store.changeFolderName(previousName, newName);
+    if (const FolderRecord folder = folderNamed(previousName))
+        folder->insert("name", newName);
+    write();
+    return {};
+}
+
+PLFolderList::DeleteResult PLFolderList::deleteFolder(int position)
+{
+    if (!isPosition(position))
+        return DeleteResult::NoFolder;
+    if (!isSmart(*m_folders[position]))
+        return DeleteResult::NeedsAnswer;
+    removeAt(position);
+    return DeleteResult::Deleted;
+}
+
+PLFolderDeleteQuestion PLFolderList::deleteQuestion()
+{
+    return {QStringLiteral("Are you sure you want to delete?"),
+            {QStringLiteral("Folder Only"), QStringLiteral("Folder and Contents"), QStringLiteral("Cancel")},
+            FolderAndContents, Cancel};
+}
+
+bool PLFolderList::answerDelete(int position, int buttonIndex, PLRecordingsDataModel& store)
+{
+    if (!isPosition(position) || (buttonIndex != FolderOnly && buttonIndex != FolderAndContents))
+        return false;
+    const QString name = m_folders[position]->value("name").toString();
+    if (buttonIndex == FolderOnly)
+        store.clearFolderFromDatabase(name);
+    else
+        store.deleteRecordingsForFolder(name);
+    store.generatingRecordings();
+    removeAt(position);
+    return true;
+}
+
+bool PLFolderList::reorder(int from, int to)
+{
+    if (!isPosition(from) || !isPosition(to))
+        return false;
+    m_folders.move(from, to);
+    write();
+    return true;
+}
+
+void PLFolderList::removeAt(int position)
+{
+    m_folders.removeAt(position);
+    write();
+}
