@@ -74,7 +74,6 @@ PLMediaHome::~PLMediaHome()
         stopPlayback();
     if (CurrentState == kEngineRecording || CurrentState == kEngineRecordingPaused)
         stopRecording();
-    closePausedRecording();
     if (m_playState.queue) {
         m_playState.queue->dispose();
         setOutputQueue(nullptr);

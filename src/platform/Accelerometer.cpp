@@ -3,6 +3,7 @@
 #include <QAccelerometer>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {

@@ -1,6 +1,7 @@
 #include "platform/QtAudioInput.h"
 
 #include "platform/AudioSession.h"
+#include "platform/Log.h"
 
 #include <QMediaDevices>
 
@@ -51,6 +52,8 @@ bool QtAudioInput::start(SampleHandler handler)
 {
     const QAudioDevice device = findDevice(m_deviceId);
     if (device.isNull()) {
+        if (!m_deviceId.isEmpty())
+            Log::write("Audio input device %@ not found", QString::fromUtf8(m_deviceId));
         reportLost();
         return false;
     }

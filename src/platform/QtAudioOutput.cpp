@@ -1,5 +1,7 @@
 #include "platform/QtAudioOutput.h"
 
+#include "platform/Log.h"
+
 #include <QMediaDevices>
 
 // What the sink reads from: the queue's samples, pulled as the sink asks.
@@ -50,8 +52,11 @@ bool QtAudioOutput::start(int sampleRate, int channels, PullFunction pull)
                 device = candidate;
         }
     }
-    if (device.isNull())
+    if (device.isNull()) {
+        if (!m_deviceId.isEmpty())
+            Log::write("Audio output device %@ not found", QString::fromUtf8(m_deviceId));
         return false;
+    }
     QAudioFormat format;
     format.setSampleRate(sampleRate);
     format.setChannelCount(channels);

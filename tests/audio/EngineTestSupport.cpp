@@ -6,8 +6,6 @@
 #include "audio/PLMediaHome.h"
 #include "platform/Paths.h"
 
-#include <QDir>
-
 namespace enginetest {
 
 NotificationLog::NotificationLog(const QStringList& names)

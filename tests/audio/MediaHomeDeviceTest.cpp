@@ -10,12 +10,10 @@
 #include "platform/QtAudioInput.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QProcess>
 #include <QTest>
-#include <QtEndian>
-
 #include <cmath>
+#include <functional>
 
 using enginetest::EngineTest;
 using enginetest::NotificationLog;
@@ -47,22 +45,6 @@ double loudestRms(const std::vector<int16_t>& samples)
         loudest = std::max(loudest, std::sqrt(sum / 4410) / 32768);
     }
     return loudest;
-}
-
-void writeToneWav(const QString& path, double seconds)
-{
-    const std::vector<int16_t> tone = codectest::tone(440, 0.5, size_t(seconds * 44100));
-    QByteArray data(qsizetype(tone.size() * 2), 0);
-    for (size_t i = 0; i < tone.size(); ++i)
-        qToLittleEndian<qint16>(tone[i], data.data() + 2 * i);
-    QByteArray header("RIFF....WAVEfmt ");
-    const auto u32 = [](quint32 v) { QByteArray b(4, 0); qToLittleEndian(v, b.data()); return b; };
-    const auto u16 = [](quint16 v) { QByteArray b(2, 0); qToLittleEndian(v, b.data()); return b; };
-    header += u32(16) + u16(1) + u16(1) + u32(44100) + u32(88200) + u16(2) + u16(16) + "data" + u32(quint32(data.size()));
-    header.replace(4, 4, u32(quint32(header.size() - 8 + data.size())));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(header + data);
 }
 
 class DeviceTest : public EngineTest
@@ -112,7 +94,9 @@ protected:
     void playToneIntoTheSink()
     {
         const QString wav = recordingPath("tone.wav");
-        writeToneWav(wav, 30);
+        const codectest::ToolRun sox = codectest::runTool(
+            "sox", {"-n", "-r", "44100", "-c", "1", "-b", "16", wav, "synth", "30", "sine", "440", "vol", "0.5"});
+        ASSERT_EQ(sox.exitCode, 0) << sox.errors.constData();
         player.start("paplay", {"--device=" + sink, "--latency-msec=20", wav});
         ASSERT_TRUE(player.waitForStarted());
     }

@@ -4,11 +4,9 @@
 
 #include "audio/AiffcFile.h"
 #include "audio/PLMediaHome.h"
-#include "platform/AudioInputQueue.h"
 #include "platform/AudioSession.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QMutex>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
