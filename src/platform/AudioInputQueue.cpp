@@ -8,7 +8,7 @@
 #include <QThread>
 
 #include <algorithm>
-#include <cstring>
+#include <utility>
 
 // Lives on the queue's thread: runs the backend and packs its samples into the enqueued buffers.
 class AudioInputQueue::Worker : public QObject
