@@ -1,11 +1,12 @@
 #include "storage/FolderSelection.h"
 
+#include "storage/FolderRecord.h"
 #include "storage/PLRecordingRecord.h"
 #include "storage/RecordingRowReader.h"
 #include "storage/RecordingsSchema.h"
 #include "storage/TextNumbers.h"
 
-#include <iterator>
+#include <cmath>
 
 namespace {
 
@@ -67,6 +68,15 @@ RecordingSelection readWithGroup(
     return read(condition, words.parameters + groupParameters);
 }
 
+bool isInside(const LocationCircle& circle, double latitude, double longitude)
+{
+    // distanceTo() gives 0 for a coordinate off the globe; such a point is inside no circle.
+    const QGeoCoordinate point(latitude, longitude);
+    if (!circle.valid || !circle.centre.isValid() || !point.isValid())
+        return false;
+    return circle.radius >= circle.centre.distanceTo(point);
+}
+
 } // namespace
 
 RecordingSelection FolderSelection::plain(const QString& folderName, const QVariantMap& criteria)
@@ -77,7 +87,7 @@ RecordingSelection FolderSelection::plain(const QString& folderName, const QVari
         s.folderName = folderName;
         return s;
     }
-    if (folderName == QLatin1String("All Recordings"))
+    if (folderName == kAllRecordings)
         return read(words.tests.join(QLatin1String(" AND ")), words.parameters);
     return read(QLatin1String("folder_id = ? AND ") + words.tests.join(QLatin1String(" AND ")),
         QStringList { folderName } + words.parameters);
@@ -102,11 +112,17 @@ RecordingSelection FolderSelection::location(const QStringList& smartfilter, con
     // The recordings inside the circle are named by id, all in one parameter (a JSON array), so
     // that any number of them stays within SQLite's limit on parameters.
     const LocationCircle c = circle(smartfilter, metric);
+    // A degree of latitude is more than 110 km along the surface on any model of the Earth, so a
+    // recording outside this band of latitudes cannot be inside; the band spares most of the
+    // distance computations.
+    const double band = c.radius / 110000.0;
+    const double latitude = c.centre.latitude();
     QString ids = QStringLiteral("[");
     if (c.valid) {
         for (const PLRecording& recording : recordings) {
             const PLRecordingAccess::Record* r = PLRecordingAccess::record(recording);
-            if (!isInside(c, r->latitudeValue, r->longitudeValue))
+            if (std::abs(r->latitudeValue - latitude) > band
+                || !isInside(c, r->latitudeValue, r->longitudeValue))
                 continue;
             if (ids.size() > 1)
                 ids += QLatin1Char(',');
@@ -135,13 +151,4 @@ LocationCircle FolderSelection::circle(const QStringList& smartfilter, bool metr
     c.radius = metric ? static_cast<double>(large * 1000 + small)
                       : static_cast<double>(large * 5280 + small) / 3.2808399200439453;
     return c;
-}
-
-bool FolderSelection::isInside(const LocationCircle& circle, double latitude, double longitude)
-{
-    // distanceTo() gives 0 for a coordinate off the globe; such a point is inside no circle.
-    const QGeoCoordinate point(latitude, longitude);
-    if (!circle.valid || !circle.centre.isValid() || !point.isValid())
-        return false;
-    return circle.radius >= circle.centre.distanceTo(point);
 }

@@ -38,5 +38,4 @@ public:
 
     // The counts are kilometres and metres with the metric system, else miles and feet.
     static LocationCircle circle(const QStringList& smartfilter, bool metric);
-    static bool isInside(const LocationCircle& circle, double latitude, double longitude);
 };

@@ -25,17 +25,18 @@ struct PLRecording::Record {
         AllKeys = SelectionKeys | CreatedTimestampKey,
     };
 
-    QString title;
+    // What the list order and the folder filters read come first, to share a cache line.
+    qint64 recid = 0;
+    double timestamp = 0; // seconds since 1970
+    double latitudeValue = 0; // the coordinate texts' number values, for the distance test
+    double longitudeValue = 0;
     QString folderName;
+    QString title;
     QString longitude;
     QString latitude;
     QString recidText; // only for an id given as text that is not plain decimal
-    qint64 recid = 0;
-    double timestamp = 0; // seconds since 1970
     double createdTimestamp = 0; // seconds since 1970
     double audioLength = 0;
-    double longitudeValue = 0; // the coordinate texts' number values, for the distance test
-    double latitudeValue = 0;
     quint16 keys = 0;
 
     bool has(Key key) const { return keys & key; }

@@ -44,6 +44,21 @@ struct Outcome {
 
 using Binder = std::function<bool(SqliteStatement&)>;
 
+// The selection of a folder's recordings: the record's "type" picks the path.
+RecordingSelection selectionFor(
+    const QVariantMap& folder, const SearchCriteria& criteria, const QList<PLRecording>& recordings)
+{
+    const QString type = folder.value(QStringLiteral("type")).toString();
+    const QStringList smartfilter = folder.value(QStringLiteral("smartfilter")).toStringList();
+    if (type == QLatin1String("Standard"))
+        return FolderSelection::plain(folder.value(QStringLiteral("name")).toString(), criteria);
+    if (type == QLatin1String("Smart Location")) {
+        const bool metric = QLocale().measurementSystem() == QLocale::MetricSystem;
+        return FolderSelection::location(smartfilter, criteria, recordings, metric);
+    }
+    return FolderSelection::keyword(smartfilter, criteria);
+}
+
 } // namespace
 
 struct PLRecordingsDataModel::Private {
@@ -223,10 +238,13 @@ void PLRecordingsDataModel::removeRecording(const PLRecording& recording)
             return d->bind(s.bindDouble(1, recid), "Couldn't bind record to delete. %s");
         },
         "Error on sqlStep in deleteRecordingsForFolder");
-    if (o.prepared && o.stepSucceeded)
-        QFile::remove(Paths::recordingPath(integerPart(recid))); // a file already gone is no error
+    // The audio goes with its row only: an id such as "12.5" deletes no row, and must not take
+    // the audio of recording 12. A file already gone is no error.
+    const bool deleted = o.prepared && o.stepSucceeded && o.changes > 0;
+    if (deleted)
+        QFile::remove(Paths::recordingPath(integerPart(recid)));
     refreshAfterChange(o.succeeded(), [&] {
-        if (o.changes > 0)
+        if (deleted)
             d->recordings.remove(integerPart(recid));
         return true;
     });
@@ -329,21 +347,6 @@ void PLRecordingsDataModel::deleteRecordingsForFolder(const QString& folderName)
         for (qint64 recid : std::as_const(audio))
             QFile::remove(Paths::recordingPath(recid));
     }
-}
-
-// The selection of a folder's recordings: the record's "type" picks the path.
-static RecordingSelection selectionFor(
-    const QVariantMap& folder, const SearchCriteria& criteria, const QList<PLRecording>& recordings)
-{
-    const QString type = folder.value(QStringLiteral("type")).toString();
-    const QStringList smartfilter = folder.value(QStringLiteral("smartfilter")).toStringList();
-    if (type == QLatin1String("Standard"))
-        return FolderSelection::plain(folder.value(QStringLiteral("name")).toString(), criteria);
-    if (type == QLatin1String("Smart Location")) {
-        const bool metric = QLocale().measurementSystem() == QLocale::MetricSystem;
-        return FolderSelection::location(smartfilter, criteria, recordings, metric);
-    }
-    return FolderSelection::keyword(smartfilter, criteria);
 }
 
 QList<PLRecording> PLRecordingsDataModel::filteredList(const QString& folderName) const

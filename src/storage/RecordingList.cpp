@@ -9,33 +9,30 @@ namespace {
 
 using Record = PLRecordingAccess::Record;
 
-const Record& rec(const PLRecording& r)
-{
-    return *PLRecordingAccess::record(r);
-}
+const Record* rec(const PLRecording& r) { return PLRecordingAccess::record(r); }
 
 // Newest first; ids break ties, higher first.
-bool before(const PLRecording& a, const PLRecording& b)
+bool before(const Record* x, const Record* y)
 {
-    const Record& x = rec(a);
-    const Record& y = rec(b);
-    return x.timestamp != y.timestamp ? x.timestamp > y.timestamp : x.recid > y.recid;
+    return x->timestamp != y->timestamp ? x->timestamp > y->timestamp : x->recid > y->recid;
 }
+
+bool recordBefore(const PLRecording& a, const PLRecording& b) { return before(rec(a), rec(b)); }
 
 } // namespace
 
 void RecordingList::reset(QList<PLRecording> rows)
 {
-    if (!std::is_sorted(rows.cbegin(), rows.cend(), before))
-        std::stable_sort(rows.begin(), rows.end(), before);
+    if (!std::is_sorted(rows.cbegin(), rows.cend(), recordBefore))
+        std::stable_sort(rows.begin(), rows.end(), recordBefore);
     m_list = std::move(rows);
     m_added = 0;
     m_byRecid.clear();
     m_byRecid.reserve(m_list.size());
     m_highestRecid = 0;
     for (const PLRecording& r : std::as_const(m_list)) {
-        m_byRecid.insert(rec(r).recid, r);
-        m_highestRecid = std::max(m_highestRecid, rec(r).recid);
+        m_byRecid.insert(rec(r)->recid, rec(r));
+        m_highestRecid = std::max(m_highestRecid, rec(r)->recid);
     }
 }
 
@@ -51,33 +48,35 @@ void RecordingList::dropAddedRecords()
     m_added = 0;
 }
 
-qsizetype RecordingList::insertionPoint(const PLRecording& recording) const
+qsizetype RecordingList::insertionPoint(const Record* record) const
 {
-    return std::lower_bound(m_list.cbegin() + m_added, m_list.cend(), recording, before) - m_list.cbegin();
+    const auto at = std::lower_bound(m_list.cbegin() + m_added, m_list.cend(), record,
+                                     [](const PLRecording& r, const Record* key) { return before(rec(r), key); });
+    return at - m_list.cbegin();
 }
 
 // Records keep their place: nothing outside the store can change a record's timestamp or id.
-qsizetype RecordingList::positionOf(const PLRecording& recording) const
+qsizetype RecordingList::positionOf(const Record* record) const
 {
-    const qsizetype i = insertionPoint(recording);
-    Q_ASSERT(i < m_list.size() && m_list.at(i).sharesRecordWith(recording));
+    const qsizetype i = insertionPoint(record);
+    Q_ASSERT(i < m_list.size() && rec(m_list.at(i)) == record);
     return i;
 }
 
 void RecordingList::put(const PLRecording& row)
 {
-    const qint64 recid = rec(row).recid;
-    m_highestRecid = std::max(m_highestRecid, recid);
-    const auto found = m_byRecid.constFind(recid);
-    if (found == m_byRecid.constEnd()) {
-        m_list.insert(insertionPoint(row), row);
-        m_byRecid.insert(recid, row);
+    const Record* record = rec(row);
+    m_highestRecid = std::max(m_highestRecid, record->recid);
+    const auto found = m_byRecid.find(record->recid);
+    if (found == m_byRecid.end()) {
+        m_list.insert(insertionPoint(record), row);
+        m_byRecid.insert(record->recid, record);
         return;
     }
     const qsizetype from = positionOf(found.value());
-    m_byRecid.insert(recid, row);
+    found.value() = record;
     // Shift only the records between the old and the new place, by their pointers.
-    const qsizetype to = insertionPoint(row);
+    const qsizetype to = insertionPoint(record);
     PLRecording* b = m_list.data();
     if (to <= from) {
         std::move_backward(b + to, b + from, b + from + 1);
@@ -106,5 +105,6 @@ PLRecording RecordingList::find(const QString& recidText) const
     qint64 recid = 0;
     if (!TextNumbers::isPlainDecimal(recidText, &recid))
         return PLRecording();
-    return m_byRecid.value(recid);
+    const auto found = m_byRecid.constFind(recid);
+    return found == m_byRecid.constEnd() ? PLRecording() : m_list.at(positionOf(found.value()));
 }

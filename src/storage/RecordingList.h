@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/PLRecording.h"
+#include "storage/PLRecordingRecord.h"
 
 #include <QHash>
 #include <QList>
@@ -17,7 +17,6 @@ public:
     int size() const { return static_cast<int>(m_list.size()); }
 
     void addInFront(const PLRecording& recording);
-    bool hasAddedRecords() const { return m_added > 0; }
     // Drops the records added in front; their rows come back through put().
     void dropAddedRecords();
 
@@ -31,11 +30,12 @@ public:
     qint64 highestRecid() const { return m_highestRecid; }
 
 private:
-    qsizetype positionOf(const PLRecording& recording) const;
-    qsizetype insertionPoint(const PLRecording& recording) const;
+    qsizetype positionOf(const PLRecordingAccess::Record* record) const;
+    qsizetype insertionPoint(const PLRecordingAccess::Record* record) const;
 
     QList<PLRecording> m_list;
-    QHash<qint64, PLRecording> m_byRecid; // rows only, not the records added in front
+    // The rows by id (not the records added in front); the list holds them.
+    QHash<qint64, const PLRecordingAccess::Record*> m_byRecid;
     qsizetype m_added = 0;
     qint64 m_highestRecid = 0;
 };

@@ -20,8 +20,8 @@ bool SqliteConnection::open(const QString& path)
     close();
     m_openError.clear();
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(
-        QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         m_openError = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);

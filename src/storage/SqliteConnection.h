@@ -4,7 +4,8 @@
 
 struct sqlite3;
 
-// One SQLite connection, closed with the object.
+// One SQLite connection, closed with the object. A connection is used by one thread at a time,
+// so SQLite's own per-connection mutex is left out.
 class SqliteConnection {
 public:
     SqliteConnection() = default;

@@ -45,13 +45,6 @@ int SqliteStatement::step()
     return sqlite3_step(m_statement);
 }
 
-void SqliteStatement::reset()
-{
-    sqlite3_reset(m_statement);
-    sqlite3_clear_bindings(m_statement);
-    m_boundTexts.clear();
-}
-
 bool SqliteStatement::stepSucceeded(int result)
 {
     return result == SQLITE_DONE || result == SQLITE_OK;

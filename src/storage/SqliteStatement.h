@@ -25,7 +25,6 @@ public:
     int bindDouble(int index, double value);
     int bindInt64(int index, qint64 value);
     int step();
-    void reset();
 
     // A step that finished or produced nothing to report (SQLITE_DONE or SQLITE_OK).
     static bool stepSucceeded(int result);

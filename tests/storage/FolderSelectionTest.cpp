@@ -219,6 +219,7 @@ TEST(LocationFolder, SelectsTheRecordingsInsideItsCircle)
         at("Far away", 50000, 6),
         { "Null Island", "", 5, 0.0, 0.0 },
         { "No place", "", 4, -1.0, -1.0 },
+        { "Off the globe", "", 3, 95.0, 13.4 },
     });
     PLRecordingsDataModel store;
     const DefaultLocale metric(QLocale(QLocale::German, QLocale::Germany));
@@ -238,6 +239,7 @@ TEST(LocationFolder, SelectsTheRecordingsInsideItsCircle)
         { "measured from -1, -1 like any place", around({ "10" }, QGeoCoordinate(-1, -1)), {},
             { "No place" } },
         { "entries that are not numbers are 0", { "x", "y", "z" }, {}, { "Null Island" } },
+        { "no distance to a point off the globe", { "10", "13.4", "95" }, {}, {} },
         { "too few entries", { "1", "13.4" }, {}, {} },
         { "too many entries", { "1", "0", "0", "13.4", "52.5" }, {}, {} },
     };

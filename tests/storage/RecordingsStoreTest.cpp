@@ -203,6 +203,19 @@ TEST(RecordingsStore, ChangesReachTheDatabaseAndTheList)
     EXPECT_EQ(logs.lines(), QStringList());
 }
 
+TEST(RecordingsStore, RemovingAnIdThatMatchesNoRowRemovesNoAudio)
+{
+    TempHome home;
+    TestLibrary library;
+    const qint64 recid = library.insert({ "Kept", "", 100 });
+    PLRecordingsDataModel store;
+    for (const QString& text : { id(recid) + ".5", id(recid + 1), QString("abc") })
+        store.removeRecording(PLRecording(QVariantMap { { "recid", text } }));
+    EXPECT_TRUE(QFile::exists(TestLibrary::audioPath(recid)));
+    EXPECT_EQ(TestLibrary::sqlite3("SELECT count(*) FROM recordings"), "1");
+    EXPECT_EQ(store.count(), 1);
+}
+
 TEST(RecordingsStore, TimestampedRenameNeedsTheIdAndTheCreationTime)
 {
     TempHome home;
