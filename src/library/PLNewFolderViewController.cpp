@@ -88,6 +88,8 @@ void PLNewFolderViewController::loadView()
     m_folderTypeCell = new KTWTextTableCell(cellFrame, this);
     m_folderTypeCell->setTitle(QStringLiteral("Folder Type"));
     m_folderTypeCell->setValue(m_type);
+    // The type is chosen in the picker, never typed; a tap on it reaches its row.
+    m_folderTypeCell->textField()->setEnabled(false);
     m_radiusCell = new KTWTextTableCell(cellFrame, this);
     // Until the table shows them, the cells belong to the view.
     for (KTWTextTableCell* cell : {m_nameCell, m_folderTypeCell, m_radiusCell}) {
@@ -192,12 +194,6 @@ void PLNewFolderViewController::endEditing()
         if (field->isFirstResponder())
             field->resignFirstResponder();
     }
-}
-
-bool PLNewFolderViewController::textFieldShouldBeginEditing(ui::TextField* textField)
-{
-    // The type is chosen in the picker, never typed.
-    return textField != m_folderTypeCell->textField();
 }
 
 void PLNewFolderViewController::textFieldDidEndEditing(ui::TextField* textField)

@@ -61,7 +61,6 @@ public:
     ui::TableViewCell::EditingStyle editingStyleForRowAtIndexPath(ui::TableView*, const ui::IndexPath&) override;
     bool shouldIndentWhileEditingRowAtIndexPath(ui::TableView*, const ui::IndexPath&) override { return false; }
     // TextFieldDelegate
-    bool textFieldShouldBeginEditing(ui::TextField* textField) override;
     void textFieldDidEndEditing(ui::TextField* textField) override;
     bool textFieldShouldReturn(ui::TextField* textField) override;
     // PickerViewDataSource / PickerViewDelegate

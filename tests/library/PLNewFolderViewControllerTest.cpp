@@ -120,7 +120,9 @@ TEST_F(NewFolderTest, PickerRows)
 TEST_F(NewFolderTest, RowTapsShowThePickers)
 {
     present();
-    tapRow(0, 1);
+    // The type's value cannot be typed in; a tap on it is a tap on its row.
+    ui::TouchSimulator::tap(screen->folderTypeCell()->textField());
+    EXPECT_FALSE(screen->folderTypeCell()->textField()->isFirstResponder());
     EXPECT_TRUE(screen->isPickerShown(screen->folderPicker()));
     // A tap on a type in the wheel chooses it.
     ui::PickerView* types = screen->folderPicker()->pickerView();
@@ -128,7 +130,7 @@ TEST_F(NewFolderTest, RowTapsShowThePickers)
     EXPECT_EQ(screen->folderType(), "Smart Location");
     EXPECT_EQ(screen->radiusCell()->textLabel()->text(), "Radius");
 
-    tapRow(1, 0);
+    ui::TouchSimulator::tap(screen->radiusCell()->textField());
     EXPECT_FALSE(screen->isPickerShown(screen->folderPicker()));
     EXPECT_TRUE(screen->isPickerShown(screen->radiusPicker()));
     tapRow(0, 0);
