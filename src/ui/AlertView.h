@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ui/ButtonPanel.h"
+
+namespace ui {
+
+class AlertViewDelegate;
+class Label;
+
+// A titled message with buttons in a box in the middle of the screen. The cancel button, when
+// given, is index 0 and the other buttons follow in order; two buttons sit side by side (cancel on
+// the left), more are stacked with cancel at the bottom.
+class AlertView : public ButtonPanel {
+    Q_OBJECT
+public:
+    AlertView(const QString& title, const QString& message, AlertViewDelegate* delegate,
+        const QString& cancelButtonTitle, const QStringList& otherButtonTitles = {});
+
+    AlertViewDelegate* delegate() const { return m_delegate; }
+    void setDelegate(AlertViewDelegate* delegate) { m_delegate = delegate; }
+
+    // Over the key window.
+    void show();
+
+    // The alerts showing now, oldest first: tests read their texts and answer them by index.
+    static QList<AlertView*> visible();
+    static void forgetDelegate(AlertViewDelegate* delegate);
+
+protected:
+    void clicked(int index) override;
+    void dismissed(int index) override;
+    void build() override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    AlertViewDelegate* m_delegate;
+    Label* m_titleLabel = nullptr;
+    Label* m_messageLabel = nullptr;
+    QRect m_box;
+};
+
+} // namespace ui

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+namespace ui {
+
+class PickerViewDataSource;
+class PickerViewDelegate;
+class PickerWheel;
+
+// A picker of one or more columns whose rows come from the data source and whose titles come from
+// the delegate. Selecting a row from code does not tell the delegate; the user settling on a new
+// row does.
+class PickerView : public QWidget {
+    Q_OBJECT
+public:
+    explicit PickerView(QWidget* parent = nullptr);
+
+    // Both must outlive the picker or be cleared first.
+    void setDataSource(PickerViewDataSource* dataSource);
+    void setDelegate(PickerViewDelegate* delegate);
+    void setShowsSelectionIndicator(bool shows);
+    bool showsSelectionIndicator() const { return m_showsIndicator; }
+
+    void reloadAllComponents();
+    void reloadComponent(int component);
+    int numberOfComponents() const { return static_cast<int>(m_wheels.size()); }
+    int numberOfRowsInComponent(int component) const;
+    void selectRow(int row, int component, bool animated);
+    // -1 for a component that does not exist.
+    int selectedRowInComponent(int component) const;
+    // Where a row of a component is drawn now, in the picker's coordinates (for taps in tests).
+    QRect rectForRow(int row, int component) const;
+
+    static constexpr int kDefaultHeight = 216;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void layoutWheels();
+    int rowHeightFor(int component) const;
+
+    PickerViewDataSource* m_dataSource = nullptr;
+    PickerViewDelegate* m_delegate = nullptr;
+    QList<PickerWheel*> m_wheels;
+    bool m_showsIndicator = false;
+    QWidget* m_indicator;
+};
+
+} // namespace ui

@@ -1,0 +1,175 @@
+#pragma once
+
+#include "ui/IndexPath.h"
+#include "ui/TableViewCell.h"
+
+#include <QColor>
+#include <QHash>
+#include <QMap>
+#include <QPointer>
+#include <QScrollArea>
+
+namespace ui {
+
+class Label;
+class TableViewDataSource;
+class TableViewDelegate;
+
+// A scrolling list of rows in sections, from a data source, with a delegate. Only the rows in
+// sight have cells; cells leaving the sight go to a queue per reuse identifier for
+// dequeueReusableCellWithIdentifier(). A tap selects a row; a horizontal swipe on a deletable row
+// (outside edit mode) shows its delete button; in edit mode each row shows its delete or insert
+// control and, when the cell asks for it, a reorder grip. Row and section changes animate (a fade
+// for deleted rows) unless animations are instant. Plain tables run rows edge to edge; grouped
+// tables show each section as a rounded group.
+class TableView : public QScrollArea {
+    Q_OBJECT
+public:
+    enum class Style { Plain, Grouped };
+    enum class RowAnimation { Fade, Right, Left, Top, Bottom, None };
+    enum class ScrollPosition { None, Top, Middle, Bottom };
+
+    explicit TableView(Style style = Style::Plain, QWidget* parent = nullptr);
+    ~TableView() override;
+
+    Style style() const { return m_style; }
+    // Neither is owned; both must outlive the table or be cleared first.
+    void setDataSource(TableViewDataSource* dataSource);
+    TableViewDataSource* dataSource() const { return m_dataSource; }
+    void setDelegate(TableViewDelegate* delegate);
+    TableViewDelegate* delegate() const { return m_delegate; }
+
+    void reloadData();
+    int numberOfSections() const { return static_cast<int>(m_sections.size()); }
+    int numberOfRowsInSection(int section) const;
+
+    // The cell of a row in sight, else null.
+    TableViewCell* cellForRowAtIndexPath(const IndexPath& indexPath) const;
+    // The row a cell in sight shows, else an invalid path.
+    IndexPath indexPathForCell(const TableViewCell* cell) const;
+    // The row at a point of the table's viewport, else an invalid path.
+    IndexPath indexPathForRowAtPoint(const QPoint& point) const;
+    // A row's frame in the scrolled content.
+    QRect rectForRowAtIndexPath(const IndexPath& indexPath) const;
+    QList<TableViewCell*> visibleCells() const;
+    QList<IndexPath> indexPathsForVisibleRows() const;
+    TableViewCell* dequeueReusableCellWithIdentifier(const QString& identifier);
+
+    void setRowHeight(double height);
+    double rowHeight() const { return m_rowHeight; }
+    void setBackgroundColor(const QColor& color);
+    void setSeparatorColor(const QColor& color);
+
+    void setEditing(bool editing, bool animated);
+    bool isEditing() const { return m_editing; }
+    void setAllowsSelection(bool allows) { m_allowsSelection = allows; }
+    void setAllowsSelectionDuringEditing(bool allows) { m_allowsSelectionDuringEditing = allows; }
+
+    void selectRowAtIndexPath(const IndexPath& indexPath, bool animated, ScrollPosition position);
+    void deselectRowAtIndexPath(const IndexPath& indexPath, bool animated);
+    IndexPath indexPathForSelectedRow() const { return m_selected; }
+    void scrollToRowAtIndexPath(const IndexPath& indexPath, ScrollPosition position, bool animated);
+    int contentOffset() const;
+    void setContentOffset(int y, bool animated = false);
+    int contentHeight() const { return m_contentHeight; }
+
+    // The data source has already changed; the table checks that the new counts agree (else it
+    // logs and reloads) and animates the change.
+    void insertRowsAtIndexPaths(const QList<IndexPath>& indexPaths, RowAnimation animation);
+    void deleteRowsAtIndexPaths(const QList<IndexPath>& indexPaths, RowAnimation animation);
+    void insertSections(const QList<int>& sections, RowAnimation animation);
+    void deleteSections(const QList<int>& sections, RowAnimation animation);
+
+    // The row whose delete button a swipe shows, else an invalid path.
+    IndexPath swipedRow() const { return m_swiped; }
+    // What a drop of a dragged row does: the delegate may redirect the proposed place, the data
+    // source is told of the move, and the rows show in their new order. Returns the place used.
+    IndexPath dropRow(const IndexPath& from, const IndexPath& proposed);
+
+protected:
+    // Every touch on the table's rows or background (not on the controls and fields in the rows)
+    // arrives here, in content coordinates, and then drives selection, swipes and scrolling.
+    virtual void touchesBegan(const QPoint& position);
+    virtual void touchesMoved(const QPoint& position);
+    virtual void touchesEnded(const QPoint& position);
+
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    friend class TableViewCell;
+    friend class TableContent;
+
+    struct Section {
+        QString header;
+        QString footer;
+        int headerTop = 0;
+        int headerHeight = 0;
+        QList<int> rowTops;
+        QList<int> rowHeights;
+        int footerHeight = 0;
+    };
+
+    void rebuildGeometry();
+    void updateVisibleCells();
+    void placeCell(const IndexPath& path, TableViewCell* cell, bool animated);
+    void configureCell(const IndexPath& path, TableViewCell* cell);
+    void recycle(TableViewCell* cell);
+    void fadeOut(TableViewCell* cell);
+    TableViewCell::EditingStyle editingStyleFor(const IndexPath& path);
+    bool isValidPath(const IndexPath& path) const;
+    void applyUpdate(const QList<IndexPath>& deletedRows, const QList<IndexPath>& insertedRows,
+        const QList<int>& deletedSections, const QList<int>& insertedSections, RowAnimation animation);
+
+    // From the cells' controls.
+    void editControlTapped(TableViewCell* cell);
+    void deleteConfirmed(TableViewCell* cell);
+    void accessoryTapped(TableViewCell* cell);
+    void reorderGesture(TableViewCell* cell, int phase, const QPoint& globalPos);
+
+    void beginSwipe(const IndexPath& path);
+    void endSwipe();
+    void endConfirmation();
+    void tapRow(const IndexPath& path);
+    IndexPath proposedPathAt(int y, const IndexPath& from) const;
+    void previewMove(const IndexPath& from, const IndexPath& to);
+
+    Style m_style;
+    TableViewDataSource* m_dataSource = nullptr;
+    TableViewDelegate* m_delegate = nullptr;
+    QWidget* m_content;
+    QList<Section> m_sections;
+    QList<Label*> m_sectionLabels;
+    int m_contentHeight = 0;
+    double m_rowHeight = 44;
+    QColor m_background;
+    QColor m_separator = QColor(224, 224, 224);
+    bool m_editing = false;
+    bool m_allowsSelection = true;
+    bool m_allowsSelectionDuringEditing = false;
+    QMap<IndexPath, QPointer<TableViewCell>> m_cells;
+    QHash<QString, QList<QPointer<TableViewCell>>> m_reuse;
+    IndexPath m_selected;
+    IndexPath m_swiped;
+    IndexPath m_confirming;
+
+    struct Touch {
+        bool active = false;
+        QPoint start;
+        IndexPath path;
+        bool moved = false;
+        bool scrolling = false;
+        bool consumed = false;
+        int startOffset = 0;
+    };
+    Touch m_touch;
+
+    struct Reorder {
+        QPointer<TableViewCell> cell;
+        IndexPath from;
+        IndexPath target;
+        int grabOffset = 0;
+    };
+    Reorder m_reorder;
+};
+
+} // namespace ui

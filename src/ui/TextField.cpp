@@ -1,0 +1,248 @@
+#include "ui/TextField.h"
+
+#include "ui/Font.h"
+#include "ui/TextFieldDelegate.h"
+
+#include "platform/NotificationCenter.h"
+
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QPointer>
+#include <QSet>
+
+namespace ui {
+
+namespace {
+
+QPointer<TextField> g_firstResponder;
+
+QSet<TextField*>& liveFields()
+{
+    static QSet<TextField*> fields;
+    return fields;
+}
+
+} // namespace
+
+TextFieldDelegate::~TextFieldDelegate()
+{
+    TextField::forgetDelegate(this);
+}
+
+void TextField::forgetDelegate(TextFieldDelegate* delegate)
+{
+    for (TextField* field : liveFields()) {
+        if (field->m_delegate == delegate)
+            field->m_delegate = nullptr;
+    }
+}
+
+TextField::TextField(QWidget* parent)
+    : QLineEdit(parent)
+{
+    liveFields().insert(this);
+    setFont(Font::systemFontOfSize(17));
+    setFrame(false);
+    updateStyle();
+    resize(200, 31);
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        NotificationCenter::defaultCenter().post(
+            QStringLiteral("UITextFieldTextDidChangeNotification"), this);
+    });
+    connect(this, &QLineEdit::returnPressed, this, [this] {
+        if (m_delegate)
+            m_delegate->textFieldShouldReturn(this);
+    });
+}
+
+TextField::~TextField()
+{
+    liveFields().remove(this);
+    // Going away ends an edit silently: the delegate may be part of what is being destroyed.
+    if (g_firstResponder == this) {
+        g_firstResponder = nullptr;
+        QGuiApplication::inputMethod()->hide();
+    }
+}
+
+void TextField::setBorderStyle(BorderStyle style)
+{
+    m_border = style;
+    updateStyle();
+}
+
+void TextField::setTextColor(const QColor& color)
+{
+    m_textColor = color;
+    updateStyle();
+}
+
+void TextField::setBackgroundColor(const QColor& color)
+{
+    m_background = color;
+    updateStyle();
+}
+
+void TextField::setAutocorrection(bool enabled)
+{
+    Qt::InputMethodHints hints = inputMethodHints();
+    hints.setFlag(Qt::ImhNoPredictiveText, !enabled);
+    setInputMethodHints(hints);
+}
+
+void TextField::updateStyle()
+{
+    const QString color = m_textColor.name(QColor::HexArgb);
+    QString background = m_background.name(QColor::HexArgb);
+    QString border = QStringLiteral("none");
+    QString radius = QStringLiteral("0");
+    QString padding = QStringLiteral("0px");
+    switch (m_border) {
+    case BorderStyle::None:
+        break;
+    case BorderStyle::Line:
+        border = QStringLiteral("1px solid #000000");
+        padding = QStringLiteral("0px 3px");
+        break;
+    case BorderStyle::Bezel:
+        border = QStringLiteral("2px inset #7a7a7a");
+        padding = QStringLiteral("0px 3px");
+        break;
+    case BorderStyle::RoundedRect:
+        border = QStringLiteral("1px solid #8a8a8a");
+        radius = QStringLiteral("7px");
+        padding = QStringLiteral("0px 6px");
+        if (m_background.alpha() == 0)
+            background = QStringLiteral("#ffffff");
+        break;
+    }
+    setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: %2; border: %3; border-radius: %4; "
+                                 "padding: %5; selection-background-color: #a8c8f0; selection-color: %1; } "
+                                 "QLineEdit:disabled { color: %1; }")
+                      .arg(color, background, border, radius, padding));
+}
+
+TextField* TextField::firstResponder()
+{
+    return g_firstResponder.data();
+}
+
+bool TextField::isFirstResponder() const
+{
+    return g_firstResponder == this;
+}
+
+bool TextField::endEditing()
+{
+    return !g_firstResponder || g_firstResponder->resignFirstResponder();
+}
+
+bool TextField::becomeFirstResponder()
+{
+    if (g_firstResponder == this)
+        return true;
+    if (!isEnabled())
+        return false;
+    if (m_delegate && !m_delegate->textFieldShouldBeginEditing(this))
+        return false;
+    if (g_firstResponder && !g_firstResponder->resignFirstResponder())
+        return false;
+    g_firstResponder = this;
+    m_movingFocus = true;
+    setFocus(Qt::OtherFocusReason);
+    m_movingFocus = false;
+    QGuiApplication::inputMethod()->show();
+    QPointer<TextField> self(this);
+    if (m_delegate)
+        m_delegate->textFieldDidBeginEditing(this);
+    if (self)
+        NotificationCenter::defaultCenter().post(
+            QStringLiteral("UITextFieldTextDidBeginEditingNotification"), this);
+    return true;
+}
+
+bool TextField::resignFirstResponder()
+{
+    if (g_firstResponder != this)
+        return true;
+    if (m_delegate && !m_delegate->textFieldShouldEndEditing(this))
+        return false;
+    g_firstResponder = nullptr;
+    if (hasFocus()) {
+        m_movingFocus = true;
+        clearFocus();
+        m_movingFocus = false;
+    }
+    QGuiApplication::inputMethod()->hide();
+    QPointer<TextField> self(this);
+    if (m_delegate)
+        m_delegate->textFieldDidEndEditing(this);
+    if (self)
+        NotificationCenter::defaultCenter().post(
+            QStringLiteral("UITextFieldTextDidEndEditingNotification"), this);
+    return true;
+}
+
+void TextField::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    if (m_movingFocus || g_firstResponder == this)
+        return;
+    if (!becomeFirstResponder()) {
+        m_movingFocus = true;
+        clearFocus();
+        m_movingFocus = false;
+    }
+}
+
+void TextField::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (m_movingFocus || g_firstResponder != this)
+        return;
+    // Another window or a popup taking the focus, or the field being disabled or hidden, does not
+    // end the edit: only a resign or another field beginning does, as on the phone.
+    const Qt::FocusReason reason = event->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason || !isEnabled()
+        || !isVisible())
+        return;
+    if (!resignFirstResponder()) {
+        m_movingFocus = true;
+        setFocus(Qt::OtherFocusReason);
+        m_movingFocus = false;
+    }
+}
+
+void TextField::mousePressEvent(QMouseEvent* event)
+{
+    // A tap starts editing even while the window does not have the keyboard focus.
+    if (isEnabled() && g_firstResponder != this && !becomeFirstResponder()) {
+        event->accept();
+        return;
+    }
+    QLineEdit::mousePressEvent(event);
+}
+
+QVariant TextField::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImEnterKeyType) {
+        switch (m_returnKey) {
+        case ReturnKeyType::Default:
+            return Qt::EnterKeyDefault;
+        case ReturnKeyType::Go:
+            return Qt::EnterKeyGo;
+        case ReturnKeyType::Next:
+            return Qt::EnterKeyNext;
+        case ReturnKeyType::Search:
+            return Qt::EnterKeySearch;
+        case ReturnKeyType::Send:
+            return Qt::EnterKeySend;
+        case ReturnKeyType::Done:
+            return Qt::EnterKeyDone;
+        }
+    }
+    return QLineEdit::inputMethodQuery(query);
+}
+
+} // namespace ui

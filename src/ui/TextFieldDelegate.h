@@ -1,0 +1,23 @@
+#pragma once
+
+namespace ui {
+
+class TextField;
+
+// What a text field asks and tells while it is edited. Each default answers YES or does nothing.
+class TextFieldDelegate {
+public:
+    virtual bool textFieldShouldBeginEditing(TextField*) { return true; }
+    virtual void textFieldDidBeginEditing(TextField*) { }
+    virtual bool textFieldShouldEndEditing(TextField*) { return true; }
+    virtual void textFieldDidEndEditing(TextField*) { }
+    // The return key; the field itself does nothing more (a delegate that wants the keyboard gone
+    // calls resignFirstResponder).
+    virtual bool textFieldShouldReturn(TextField*) { return true; }
+
+protected:
+    // A delegate that goes away is forgotten by the fields that still name it.
+    ~TextFieldDelegate();
+};
+
+} // namespace ui
