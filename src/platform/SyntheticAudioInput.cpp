@@ -1,0 +1,87 @@
+#include "platform/SyntheticAudioInput.h"
+
+#include "platform/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+constexpr int kTickMs = 10;
+constexpr double kToneAmplitude = 0.5 * 32767;
+} // namespace
+
+std::unique_ptr<SyntheticAudioInput> SyntheticAudioInput::tone(double hz)
+{
+    std::unique_ptr<SyntheticAudioInput> input(new SyntheticAudioInput);
+    input->m_hz = hz;
+    return input;
+}
+
+std::unique_ptr<SyntheticAudioInput> SyntheticAudioInput::silence()
+{
+    return std::unique_ptr<SyntheticAudioInput>(new SyntheticAudioInput);
+}
+
+std::unique_ptr<SyntheticAudioInput> SyntheticAudioInput::wavFile(const QString& path)
+{
+    std::unique_ptr<SyntheticAudioInput> input(new SyntheticAudioInput);
+    input->m_path = path;
+    return input;
+}
+
+bool SyntheticAudioInput::start(SampleHandler handler)
+{
+    if (!m_path.isEmpty()) {
+        m_wav = std::make_unique<WavFileReader>();
+        if (!m_wav->open(m_path)) {
+            Log::write("Cannot record from %@: %@", m_path, m_wav->error());
+            m_wav.reset();
+            return false;
+        }
+        if (m_wav->sampleRate() != kSampleRate) {
+            Log::write("Cannot record from %@: its rate is %d Hz, not %d", m_path, m_wav->sampleRate(), kSampleRate);
+            m_wav.reset();
+            return false;
+        }
+    }
+    m_handler = std::move(handler);
+    m_delivered = 0;
+    m_clock.start();
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(kTickMs);
+    connect(&m_timer, &QTimer::timeout, this, &SyntheticAudioInput::deliverDue, Qt::UniqueConnection);
+    m_timer.start();
+    return true;
+}
+
+void SyntheticAudioInput::stop()
+{
+    m_timer.stop();
+    m_wav.reset();
+    m_handler = {};
+}
+
+void SyntheticAudioInput::deliverDue()
+{
+    const int64_t due = m_clock.nsecsElapsed() * kSampleRate / 1000000000 - m_delivered;
+    if (due <= 0)
+        return;
+    m_chunk.resize(size_t(due));
+    generate(m_chunk.data(), m_chunk.size());
+    m_delivered += due;
+    m_handler(m_chunk.data(), m_chunk.size());
+}
+
+void SyntheticAudioInput::generate(int16_t* samples, size_t frames)
+{
+    size_t filled = 0;
+    if (m_wav)
+        filled = m_wav->read(samples, frames);
+    else if (m_hz > 0) {
+        const double step = 2 * std::numbers::pi * m_hz / kSampleRate;
+        for (; filled < frames; ++filled)
+            samples[filled] = int16_t(std::lround(kToneAmplitude * std::sin(step * double(m_delivered + int64_t(filled)))));
+    }
+    std::fill(samples + filled, samples + frames, int16_t(0));
+}
