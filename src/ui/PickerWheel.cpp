@@ -134,10 +134,10 @@ void PickerWheel::paintEvent(QPaintEvent*)
     }
     // The drum's curve: rows fade towards the top and the bottom edges.
     QLinearGradient shade(0, 0, 0, height());
-    shade.setColorAt(0, QColor(60, 60, 70, 200));
-    shade.setColorAt(0.3, QColor(60, 60, 70, 0));
-    shade.setColorAt(0.7, QColor(60, 60, 70, 0));
-    shade.setColorAt(1, QColor(60, 60, 70, 200));
+    shade.setColorAt(0, QColor(60, 60, 70, 150));
+    shade.setColorAt(0.25, QColor(60, 60, 70, 0));
+    shade.setColorAt(0.75, QColor(60, 60, 70, 0));
+    shade.setColorAt(1, QColor(60, 60, 70, 150));
     p.fillRect(rect(), shade);
     p.setPen(QColor(80, 80, 90));
     p.drawLine(0, 0, 0, height());
