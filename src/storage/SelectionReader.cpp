@@ -18,6 +18,11 @@ namespace {
 
 // Releases the waiting reader when the delivery has run, or when it is dropped unrun (the
 // application going away), whichever destroys the last copy of the call.
+struct Target {
+    PLFolderContentsRequester* requester;
+    QPointer<QObject> alive;
+};
+
 struct DeliveryDone {
     std::promise<void> done;
     ~DeliveryDone() { done.set_value(); }
@@ -58,9 +63,11 @@ void SelectionReader::start(
 {
     if (!QCoreApplication::instance() || !requester)
         return;
-    const QPointer<QObject> alive(requester->requesterObject());
+    // Made, checked and dropped on the main thread only: a QPointer's count is kept inside Qt,
+    // where ThreadSanitizer cannot see it, so the read's thread never copies one.
+    auto target = std::make_shared<Target>(Target{requester, requester->requesterObject()});
     const quint64 ticket = m_nextTicket++;
-    std::thread([turns = m_turns, ticket, databasePath, selection, requester, alive] {
+    std::thread([turns = m_turns, ticket, databasePath, selection, target = std::move(target)]() mutable {
         std::future<void> delivered;
         {
             std::unique_lock lock(turns->lock);
@@ -72,9 +79,9 @@ void SelectionReader::start(
             if (QCoreApplication* app = QCoreApplication::instance())
                 QMetaObject::invokeMethod(
                     app,
-                    [done, result = std::move(result), requester, alive] {
-                        if (alive)
-                            requester->setFolderContents(result);
+                    [done = std::move(done), result = std::move(result), target = std::move(target)] {
+                        if (target->alive)
+                            target->requester->setFolderContents(result);
                     },
                     Qt::QueuedConnection);
             ++turns->serving;
