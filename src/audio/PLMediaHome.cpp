@@ -1,0 +1,325 @@
+#include "audio/PLMediaHome.h"
+
+#include "audio/AiffcFile.h"
+#include "platform/AudioInputQueue.h"
+#include "platform/AudioOutputQueue.h"
+#include "platform/AudioSession.h"
+#include "platform/Log.h"
+#include "platform/MainThread.h"
+#include "platform/NotificationCenter.h"
+
+#include <QMutexLocker>
+
+#include <chrono>
+#include <cmath>
+
+std::atomic<int32_t> CurrentState{kEngineIdle};
+double mStartTime = 0;
+double pauseTime = 0;
+uint64_t totalNumberPackets = 0;
+
+namespace {
+
+PLMediaHome::TimeSource& timeSource()
+{
+    static PLMediaHome::TimeSource source;
+    return source;
+}
+
+double now()
+{
+    if (const PLMediaHome::TimeSource& source = timeSource())
+        return source();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Bytes for that much audio of the format: whole packets of at most maxPacketSize bytes.
+uint32_t recordBufferSize(const AudioStreamBasicDescription& format, uint32_t maxPacketSize, float seconds)
+{
+    const auto frames = uint32_t(std::ceil(double(seconds) * format.mSampleRate));
+    if (format.mBytesPerFrame > 0)
+        return frames * format.mBytesPerFrame;
+    const uint32_t maxPacket = format.mBytesPerPacket > 0 ? format.mBytesPerPacket : maxPacketSize;
+    uint32_t packets = format.mFramesPerPacket > 0 ? frames / format.mFramesPerPacket : frames;
+    if (packets == 0)
+        packets = 1;
+    return packets * maxPacket;
+}
+
+void requestAlert(const QString& title, const QString& message, const QString& button)
+{
+    performOnMainThread(
+        [title, message, button] {
+            NotificationCenter::defaultCenter().post(kAlertRequestNotification, nullptr,
+                                                     {{"title", title}, {"message", message}, {"cancelButtonTitle", button}});
+        },
+        false);
+}
+
+} // namespace
+
+void PLMediaHome::setTimeSource(TimeSource source)
+{
+    timeSource() = std::move(source);
+}
+
+PLMediaHome::PLMediaHome()
+{
+    AudioSession::shared().initialize(interruptionListener, this);
+}
+
+PLMediaHome::~PLMediaHome()
+{
+    if (CurrentState == kEnginePlaying)
+        stopPlayback();
+    if (CurrentState == kEngineRecording || CurrentState == kEngineRecordingPaused)
+        stopRecording();
+    closePausedRecording();
+    if (m_playState.queue) {
+        m_playState.queue->dispose();
+        setOutputQueue(nullptr);
+    }
+    // A listener call under way may still be waiting for this engine on the main thread.
+    AudioQueue::waitForListenerCalls();
+    AudioSession::shared().initialize(nullptr, nullptr);
+}
+
+double PLMediaHome::getHostTimeForRecord()
+{
+    return now();
+}
+
+double PLMediaHome::getHostTime()
+{
+    return now();
+}
+
+void PLMediaHome::setupAudioFormat(AudioStreamBasicDescription* format)
+{
+    *format = {};
+    format->mSampleRate = 44100.0;
+    format->mFormatID = kAudioFormatAppleIMA4;
+    format->mChannelsPerFrame = 1;
+}
+
+void interruptionListener(void* inClientData, uint32_t inInterruptionState)
+{
+    Q_UNUSED(inClientData);
+    if (inInterruptionState == AudioSession::kBeginInterruption && CurrentState == kEngineRecording) {
+        Log::write("Incomming Call");
+        NotificationCenter::defaultCenter().post(QStringLiteral("RecordingInterrupted"));
+    } else if (inInterruptionState == AudioSession::kEndInterruption && CurrentState == kEngineRecordingPaused) {
+        Log::write("Incomming Call Declined");
+        NotificationCenter::defaultCenter().post(QStringLiteral("RecordingResumed"));
+    }
+}
+
+void PLMediaHome::startRecording(const QString& path)
+{
+    AudioSession& session = AudioSession::shared();
+    session.setCategory(AudioSession::kCategoryRecordAudio);
+    session.setActive(true);
+
+    InputQueueState& state = m_recordState;
+    setupAudioFormat(&state.dataFormat);
+    state.currentPacket = 0;
+    completeAudioFormat(state.dataFormat);
+
+    // The queue stopped at a pause goes before its successor comes.
+    if (state.queue) {
+        state.queue->dispose();
+        state.queue.reset();
+    }
+    state.queue = AudioInputQueue::create(state.dataFormat, AudioInputCallback, this);
+    if (state.queue) {
+        state.dataFormat = state.queue->streamDescription();
+        state.queue->setVolume(1.0f);
+    }
+
+    const bool resuming = CurrentState == kEngineRecordingPaused;
+    if (resuming) {
+        state.audioFile = m_recordingFile.get();
+        state.currentPacket = int64_t(m_currentRecordingPacketPosition);
+    } else {
+        if (m_recordingFile) // a recording under way is replaced: finish its file first
+            m_recordingFile->close();
+        int32_t result = AiffcFile::kNoError;
+        m_recordingFile = AiffcFile::create(path, state.dataFormat, &result);
+        m_recordingFileError = result;
+        state.audioFile = m_recordingFile.get();
+        m_writeErrorShown = false;
+        pauseTime = 0;
+    }
+    // IMA4 has no magic cookie, so there is none to copy from the queue to the file.
+
+    if (state.queue) {
+        const uint32_t bytes = recordBufferSize(state.dataFormat, state.queue->maximumOutputPacketSize(), 0.1f);
+        for (AudioQueueBuffer*& buffer : state.buffers) {
+            state.queue->allocateBuffer(bytes, &buffer);
+            state.queue->enqueueBuffer(buffer);
+        }
+        state.queue->start();
+        state.queue->addPropertyListener(kAudioQueueProperty_IsRunning, AQListenerCallback, this);
+    }
+
+    if (resuming) {
+        mStartTime = mStartTime + (now() - pauseTime);
+    } else {
+        pauseTime = 0;
+        mStartTime = now();
+    }
+    CurrentState = kEngineRecording;
+}
+
+void AudioInputCallback(void* inUserData, AudioInputQueue* inAQ, AudioQueueBuffer* inBuffer, uint32_t inNumPackets,
+                        const AudioStreamPacketDescription* inPacketDesc)
+{
+    Q_UNUSED(inPacketDesc); // IMA4 packets are all one size
+    auto* engine = static_cast<PLMediaHome*>(inUserData);
+    InputQueueState& state = engine->m_recordState;
+    int32_t status = AiffcFile::kParam;
+    if (state.audioFile)
+        status = state.audioFile->writePackets(state.currentPacket, inNumPackets, inBuffer->mAudioData,
+                                               inBuffer->mAudioDataByteSize);
+    else if (engine->m_recordingFileError != AiffcFile::kNoError)
+        status = engine->m_recordingFileError;
+
+    if (status == AiffcFile::kNoError) {
+        state.currentPacket += inNumPackets;
+    } else {
+        Log::write("Input Callback: AudioFileWritePackets: Error: %d", status);
+        if (!engine->m_writeErrorShown.exchange(true))
+            requestAlert(QStringLiteral("Error"), stringWithFormat("An error occured during recording %d", status),
+                         QStringLiteral("OK"));
+    }
+
+    const int32_t enqueued = inAQ->enqueueBuffer(inBuffer);
+    if (enqueued != kAudioQueueNoError)
+        Log::write("Input Callback: AudioQueueEnqueueBuffer: Error: %d", enqueued);
+}
+
+void PLMediaHome::pauseSystem()
+{
+    if (CurrentState == kEngineRecording)
+        pauseRecording();
+}
+
+void PLMediaHome::pauseSystemFromInterupt()
+{
+    Log::write("start time %d elapsed time %f", mStartTime, m_elapsedTime);
+    pauseRecording();
+}
+
+void PLMediaHome::pauseRecording()
+{
+    pauseTime = now();
+    if (m_recordState.queue)
+        m_recordState.queue->stop(true);
+    m_currentRecordingPacketPosition = int32_t(uint32_t(uint64_t(m_recordState.currentPacket.load())));
+    CurrentState = kEngineRecordingPaused;
+}
+
+void PLMediaHome::stopRecording()
+{
+    CurrentState = kEngineIdle;
+    InputQueueState& state = m_recordState;
+    AudioInputQueue* queue = state.queue.get();
+    if (!queue || queue->flush() != kAudioQueueNoError)
+        Log::write("Couldn't flush queue from recording");
+    if (!queue || queue->stop(true) != kAudioQueueNoError)
+        Log::write("Couldn't stop queue");
+    if (!queue || queue->dispose() != kAudioQueueNoError)
+        Log::write("Couldn't dispose queue");
+    state.queue.reset();
+    if (!state.audioFile || state.audioFile->close() != AiffcFile::kNoError)
+        Log::write("Couldn't close file");
+    state.audioFile = nullptr;
+    m_recordingFile.reset();
+    AudioSession::shared().setActive(false);
+    pauseTime = 0;
+}
+
+void PLMediaHome::closePausedRecording()
+{
+    if (CurrentState != kEngineRecordingPaused)
+        return;
+    if (m_recordState.queue) {
+        m_recordState.queue->dispose();
+        m_recordState.queue.reset();
+    }
+    if (m_recordingFile)
+        m_recordingFile->close();
+    m_recordState.audioFile = nullptr;
+    m_recordingFile.reset();
+}
+
+void PLMediaHome::enableLevelMetering(bool recording)
+{
+    const AudioStreamBasicDescription& format = recording ? m_recordState.dataFormat : m_playState.dataFormat;
+    if (m_audioLevels.empty())
+        m_audioLevels.resize(std::max<uint32_t>(format.mChannelsPerFrame, 1));
+    AudioQueue* queue = recording ? static_cast<AudioQueue*>(m_recordState.queue.get()) : m_playState.queue.get();
+    const int32_t status = queue ? queue->setLevelMeteringEnabled(true) : int32_t(kAudioQueueErrInvalidQueue);
+    if (!recording && status != kAudioQueueNoError)
+        Log::write("Error setting property level metering %d", status);
+}
+
+void PLMediaHome::getAudioLevels(float* averageLevel, float* peakLevel, bool recording)
+{
+    const AudioStreamBasicDescription& format = recording ? m_recordState.dataFormat : m_playState.dataFormat;
+    const uint32_t channels = std::max<uint32_t>(format.mChannelsPerFrame, 1);
+    // Sized for the queue read from, even before metering was first turned on.
+    if (m_audioLevels.size() < channels)
+        m_audioLevels.resize(channels);
+    uint32_t size = channels * uint32_t(sizeof(AudioQueueLevelMeterState));
+    AudioQueue* queue = recording ? static_cast<AudioQueue*>(m_recordState.queue.get()) : m_playState.queue.get();
+    const int32_t status = queue ? queue->currentLevelMeter(m_audioLevels.data(), &size)
+                                 : int32_t(kAudioQueueErrInvalidQueue);
+    if (!recording && status != kAudioQueueNoError)
+        Log::write("Error obtaining audio level %d", status);
+    *averageLevel = m_audioLevels.front().mAveragePower;
+    *peakLevel = m_audioLevels.front().mPeakPower;
+}
+
+double PLMediaHome::getElapsedTimeForRecording()
+{
+    m_elapsedTime = getHostTimeForRecord() - mStartTime;
+    return m_elapsedTime;
+}
+
+std::shared_ptr<AudioOutputQueue> PLMediaHome::outputQueue() const
+{
+    QMutexLocker lock(&m_playQueueMutex);
+    return m_playState.queue;
+}
+
+void PLMediaHome::setOutputQueue(std::shared_ptr<AudioOutputQueue> queue)
+{
+    QMutexLocker lock(&m_playQueueMutex);
+    m_playState.queue = std::move(queue);
+}
+
+void AQListenerCallback(void* inUserData, AudioQueue* inAQ, uint32_t inID)
+{
+    Q_UNUSED(inAQ); // whichever queue changed, what counts is the output queue
+    if (inID != kAudioQueueProperty_IsRunning)
+        return;
+    auto* engine = static_cast<PLMediaHome*>(inUserData);
+    const std::shared_ptr<AudioOutputQueue> queue = engine->outputQueue();
+    if (!queue || queue->isRunning() || CurrentState != kEnginePlaying)
+        return;
+    performOnMainThread(
+        [engine, queue] {
+            // Stopped or started anew while this call came: that playback is not ending.
+            if (CurrentState != kEnginePlaying || engine->m_playState.queue != queue || queue->isRunning())
+                return;
+            engine->stopPlayback();
+            engine->sendNotif();
+        },
+        true);
+}
+
+void PLMediaHome::sendNotif()
+{
+    NotificationCenter::defaultCenter().post(QStringLiteral("EndOfVoice"));
+}
