@@ -1,0 +1,49 @@
+#include "audio/PLLevelNeedle.h"
+
+#include "audio/PLMediaHome.h"
+
+#include <cmath>
+
+PLLevelNeedle::PLLevelNeedle(QWidget* parent, PLMediaHome* engine, const QPixmap& image)
+    : m_engine(engine)
+    , m_needle(new QLabel(parent))
+    , m_animation(new QPropertyAnimation(m_needle, "geometry", m_needle))
+{
+    m_needle->setPixmap(image);
+    m_needle->setGeometry(QRect(0, kTop, image.width(), image.height()));
+    m_needle->setGeometry(frameCentredAt(kStartX));
+    m_animation->setDuration(100);
+}
+
+void PLLevelNeedle::updateVUMeter(bool recording)
+{
+    m_engine->getAudioLevels(m_audioLevels, m_peakLevels, recording);
+    float level = m_audioLevels[0] * 2.0f;
+    if (level > 1.0f)
+        level = 1.0f;
+    animateVUMeterToPosition(getNeedleXPositionForPercentage(level));
+}
+
+float PLLevelNeedle::getNeedleXPositionForPercentage(float percentage)
+{
+    return float(double(percentage) * 200.0 + 60.0);
+}
+
+QRect PLLevelNeedle::frameCentredAt(float x) const
+{
+    const QRect frame = m_needle->geometry();
+    return QRect(int(std::lround(x - frame.width() / 2.0)), frame.y(), frame.width(), frame.height());
+}
+
+void PLLevelNeedle::animateVUMeterToPosition(float x)
+{
+    m_animation->stop();
+    m_animation->setStartValue(m_needle->geometry());
+    m_animation->setEndValue(frameCentredAt(x));
+    m_animation->start();
+}
+
+void PLLevelNeedle::animateVUMeterToStart()
+{
+    animateVUMeterToPosition(kStartX);
+}
