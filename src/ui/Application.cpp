@@ -29,9 +29,7 @@ void Application::setStatusBarStyle(StatusBarStyle style)
 {
     m_statusBarStyle = style;
     if (Window* w = Window::keyWindow()) {
-        w->statusBar()->setStyle(style == StatusBarStyle::Default ? StatusBar::Style::Default
-                : style == StatusBarStyle::BlackOpaque            ? StatusBar::Style::BlackOpaque
-                                                                  : StatusBar::Style::BlackTranslucent);
+        w->statusBar()->setStyle(style);
     }
 }
 

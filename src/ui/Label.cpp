@@ -19,6 +19,8 @@ Label::Label(const QString& text, QWidget* parent)
 {
     setFont(Font::systemFontOfSize(17));
     resize(100, 21);
+    // Labels take no touches: they reach whatever lies under the text.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void Label::setText(const QString& text)

@@ -11,7 +11,7 @@ namespace ui {
 
 // A text in a frame: font, colour, alignment, an optional shadow, a number of lines (0 for as many
 // as fit) and a highlighted colour that a selected table row switches to. The background is clear
-// unless one is set.
+// unless one is set, and touches pass through to what lies underneath.
 class Label : public QWidget {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Application.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -9,7 +11,7 @@ namespace ui {
 class StatusBar : public QWidget {
     Q_OBJECT
 public:
-    enum class Style { Default, BlackOpaque, BlackTranslucent };
+    using Style = Application::StatusBarStyle;
 
     explicit StatusBar(QWidget* parent = nullptr);
 

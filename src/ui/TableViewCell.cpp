@@ -5,6 +5,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
+#include "ui/TextField.h"
 
 #include <QAbstractButton>
 #include <QMouseEvent>
@@ -330,6 +331,8 @@ void TableViewCell::updateHighlight()
     const bool lit = (m_selected || m_highlighted) && m_selectionStyle != SelectionStyle::None;
     for (Label* label : m_contentView->findChildren<Label*>())
         label->setHighlighted(lit);
+    for (TextField* field : m_contentView->findChildren<TextField*>())
+        field->setHighlighted(lit);
     update();
 }
 

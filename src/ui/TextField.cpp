@@ -66,6 +66,13 @@ TextField::~TextField()
     }
 }
 
+void TextField::setText(const QString& text)
+{
+    QLineEdit::setText(text);
+    if (!isFirstResponder())
+        setCursorPosition(0);
+}
+
 void TextField::setBorderStyle(BorderStyle style)
 {
     m_border = style;
@@ -84,6 +91,14 @@ void TextField::setBackgroundColor(const QColor& color)
     updateStyle();
 }
 
+void TextField::setHighlighted(bool highlighted)
+{
+    if (highlighted == m_highlighted)
+        return;
+    m_highlighted = highlighted;
+    updateStyle();
+}
+
 void TextField::setAutocorrection(bool enabled)
 {
     Qt::InputMethodHints hints = inputMethodHints();
@@ -94,7 +109,7 @@ void TextField::setAutocorrection(bool enabled)
 void TextField::updateStyle()
 {
     const QString color = m_textColor.name(QColor::HexArgb);
-    QString background = m_background.name(QColor::HexArgb);
+    QString background = m_highlighted ? QStringLiteral("transparent") : m_background.name(QColor::HexArgb);
     QString border = QStringLiteral("none");
     QString radius = QStringLiteral("0");
     QString padding = QStringLiteral("0px");
@@ -113,7 +128,7 @@ void TextField::updateStyle()
         border = QStringLiteral("1px solid #8a8a8a");
         radius = QStringLiteral("7px");
         padding = QStringLiteral("0px 6px");
-        if (m_background.alpha() == 0)
+        if (m_background.alpha() == 0 && !m_highlighted)
             background = QStringLiteral("#ffffff");
         break;
     }
@@ -169,6 +184,7 @@ bool TextField::resignFirstResponder()
     if (m_delegate && !m_delegate->textFieldShouldEndEditing(this))
         return false;
     g_firstResponder = nullptr;
+    setCursorPosition(0);
     if (hasFocus()) {
         m_movingFocus = true;
         clearFocus();

@@ -23,6 +23,8 @@ public:
     ~TextField() override;
 
     void setDelegate(TextFieldDelegate* delegate) { m_delegate = delegate; }
+    // Outside an edit the start of a long text shows, not its end.
+    void setText(const QString& text);
     TextFieldDelegate* delegate() const { return m_delegate; }
 
     void setBorderStyle(BorderStyle style);
@@ -30,6 +32,8 @@ public:
     void setTextColor(const QColor& color);
     QColor textColor() const { return m_textColor; }
     void setBackgroundColor(const QColor& color);
+    // In a highlighted table row the background gives way to the row's selection colour.
+    void setHighlighted(bool highlighted);
     void setReturnKeyType(ReturnKeyType type) { m_returnKey = type; }
     ReturnKeyType returnKeyType() const { return m_returnKey; }
     void setAutocorrection(bool enabled);
@@ -58,6 +62,7 @@ private:
     BorderStyle m_border = BorderStyle::None;
     QColor m_textColor = Qt::black;
     QColor m_background = Qt::transparent;
+    bool m_highlighted = false;
     ReturnKeyType m_returnKey = ReturnKeyType::Default;
     bool m_movingFocus = false;
 };

@@ -1,5 +1,6 @@
 #include "ui/Window.h"
 
+#include "ui/Application.h"
 #include "ui/Keyboard.h"
 #include "ui/StatusBar.h"
 #include "ui/ViewController.h"
@@ -23,6 +24,7 @@ Window::Window(QWidget* parent)
     pal.setColor(QPalette::Window, Qt::black);
     setPalette(pal);
     m_statusBar->setGeometry(0, 0, kScreen.width(), StatusBar::kHeight);
+    m_statusBar->setStyle(Application::sharedApplication().statusBarStyle());
     // The keyboard source must be listening before the first field edits.
     Keyboard::instance();
     if (!g_keyWindow)

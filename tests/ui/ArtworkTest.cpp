@@ -12,28 +12,27 @@ using ui::Image;
 // where it is shown.
 TEST(Artwork, EveryNamedPictureIsThere)
 {
-    const struct
-    {
+    const struct {
         const char* name;
         QSize size; // empty: any size
     } pictures[] = {
-        {"Brushed-Background.png", {320, 460}},
-        {"library_background.png", {320, 460}},
-        {"sync_passcode.png", {320, 416}},
-        {"GradientBG.png", {320, 50}},
-        {"Record-Button.png", {72, 72}},
-        {"Record-Pause-Button.png", {72, 72}},
-        {"Stop-Button.png", {72, 72}},
-        {"Play-Button.png", {72, 72}},
-        {"Play-Pause-Button.png", {72, 72}},
-        {"disabled_button.png", {72, 72}},
-        {"needle.png", {}},
-        {"blue_folder32.png", {32, 32}},
-        {"purple_geo_folder.png", {32, 32}},
-        {"purple_text_folder.png", {32, 32}},
-        {"sync.png", {}},
-        {"add-folder.png", {}},
-        {"Icon.png", {}},
+        { "Brushed-Background.png", { 320, 460 } },
+        { "library_background.png", { 320, 460 } },
+        { "sync_passcode.png", { 320, 416 } },
+        { "GradientBG.png", { 320, 50 } },
+        { "Record-Button.png", { 72, 72 } },
+        { "Record-Pause-Button.png", { 72, 72 } },
+        { "Stop-Button.png", { 72, 72 } },
+        { "Play-Button.png", { 72, 72 } },
+        { "Play-Pause-Button.png", { 72, 72 } },
+        { "disabled_button.png", { 72, 72 } },
+        { "needle.png", {} },
+        { "blue_folder32.png", { 32, 32 } },
+        { "purple_geo_folder.png", { 32, 32 } },
+        { "purple_text_folder.png", { 32, 32 } },
+        { "sync.png", {} },
+        { "add-folder.png", {} },
+        { "Icon.png", {} },
     };
     for (const auto& p : pictures) {
         const QPixmap pixmap = Image::named(p.name);

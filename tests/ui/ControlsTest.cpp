@@ -102,6 +102,9 @@ TEST_F(Controls, TextFieldsEditOneAtATimeAndPostTheirNotifications)
     EXPECT_EQ(delegate.log, QStringList({ "return type", "did end type" }));
     EXPECT_EQ(TextField::firstResponder(), nullptr);
     EXPECT_EQ(notes.seen.last(), "UITextFieldTextDidEndEditingNotification");
+    // Out of an edit, a text shows from its start.
+    type.setText("A title much longer than the field is wide");
+    EXPECT_EQ(type.cursorPosition(), 0);
 
     // A delegate can refuse; a disabled field never begins.
     delegate.log.clear();

@@ -1,0 +1,53 @@
+#include "library/PLFolderPicker.h"
+
+#include "library/PLFolderPickerDelegate.h"
+#include "ui/Autoresizing.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Label.h"
+#include "ui/PickerView.h"
+#include "ui/Toolbar.h"
+
+#include <QPointer>
+
+using namespace ui;
+
+PLFolderPicker::PLFolderPicker(
+    const QRect& frame, bool withToolbar, PLFolderPickerDelegate* delegate, QWidget* parent)
+    : QWidget(parent)
+    , m_pickerView(new PickerView(this))
+{
+    setGeometry(frame);
+    const QRect bounds(QPoint(), frame.size());
+    int pickerTop = 0;
+    if (withToolbar) {
+        m_toolbar = new Toolbar(this);
+        m_toolbar->setGeometry(0, 0, bounds.width(), Toolbar::kHeight);
+        m_toolbar->setTintColor(QColor(57, 64, 70));
+        Autoresizing::setMask(m_toolbar, Autoresizing::FlexibleWidth);
+        m_doneButton = new BarButtonItem(BarButtonItem::SystemItem::Done, {}, this);
+        QPointer<BarButtonItem> done(m_doneButton);
+        m_doneButton->setAction([delegate, done] {
+            if (delegate)
+                delegate->pickerDone(done);
+        });
+        m_toolbar->setItems(
+            { new BarButtonItem(BarButtonItem::SystemItem::FlexibleSpace, {}, this), m_doneButton });
+
+        // Over the toolbar; the label takes no touches, so Done still gets them.
+        m_caption = new Label(QStringLiteral("Please choose a folder"), this);
+        m_caption->setGeometry(m_toolbar->geometry());
+        m_caption->setTextAlignment(Qt::AlignCenter);
+        m_caption->setTextColor(Qt::white);
+        m_caption->setBackgroundColor(Qt::transparent);
+        Autoresizing::setMask(m_caption, Autoresizing::FlexibleWidth);
+        pickerTop = Toolbar::kHeight;
+    }
+    m_pickerView->setGeometry(0, pickerTop, bounds.width(), std::max(0, bounds.height() - pickerTop));
+    m_pickerView->setShowsSelectionIndicator(true);
+    Autoresizing::setMask(m_pickerView, Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+}
+
+void PLFolderPicker::reloadMyView()
+{
+    m_pickerView->reloadAllComponents();
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace ui {
+class BarButtonItem;
+}
+
+// The target of a folder picker's Done button.
+class PLFolderPickerDelegate {
+public:
+    // The Done button was tapped; sender is that button.
+    virtual void pickerDone(ui::BarButtonItem* sender) = 0;
+
+protected:
+    ~PLFolderPickerDelegate() = default;
+};
