@@ -95,9 +95,6 @@ public:
     bool isPickerShown() const { return m_pickerShown; }
     bool hasUpdateTimer() const { return m_scrubberTimer.isValid(); }
 
-    // The folders offered at save: the plain ones of the folder list, by name.
-    static QStringList plainFolderNames();
-
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
@@ -121,6 +118,8 @@ protected:
     void loadView() override;
 
 private:
+    // The folders offered at save: the plain ones of the folder list, by name.
+    static QStringList plainFolderNames();
     PLMediaHome* engine() const;
     void startRecording();
     void applyLayout(RecordingLayout layout, bool animated = true);
