@@ -1,6 +1,7 @@
 #include "app/ParleyAppDelegate.h"
 #include "platform/Paths.h"
 #include "platform/TerminationSignals.h"
+#include "recording/PLNewRecordingViewController.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     Paths::configure(QCoreApplication::arguments());
 
     ParleyAppDelegate delegate;
+    ParleyAppDelegate::screens().newRecording = [](bool record) { return new PLNewRecordingViewController(record); };
 
     // Closing the window, SIGTERM and SIGINT all end the run through the same exit sequence.
     TerminationSignals termination;
