@@ -1,7 +1,6 @@
 #include "app/DelegateLibraryContext.h"
 
 #include "app/ParleyAppDelegate.h"
-#include "ui/NavigationController.h" // completes the delegate's QPointer member
 
 PLFolderList& DelegateLibraryContext::folderList()
 {

@@ -2,23 +2,12 @@
 
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "storage/RecordingsSchema.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <sqlite3.h>
-
-namespace {
-
-// In this order: each later one fails harmlessly once applied.
-constexpr const char* kSchemaStatements[] = {
-    "CREATE TABLE recordings (folder_id,latitude,longitude,recid integer PRIMARY KEY AUTOINCREMENT,"
-    "title blob, timestamp, audio_length DOUBLE);",
-    "ALTER TABLE recordings ADD COLUMN createdTimestamp;",
-    "CREATE INDEX title_index ON recordings(title);",
-};
-
-} // namespace
 
 void LibrarySetup::createFileDirectoryPaths()
 {
@@ -38,7 +27,7 @@ void LibrarySetup::createDBInstanceForFirstRun()
     if (opened != SQLITE_OK) {
         Log::write("createDb init: Can't open database: %s\n", db ? sqlite3_errmsg(db) : "out of memory");
     } else {
-        for (const char* statement : kSchemaStatements) {
+        for (const char* statement : RecordingsSchema::kStatements) {
             char* error = nullptr;
             if (sqlite3_exec(db, statement, nullptr, nullptr, &error) != SQLITE_OK) {
                 Log::write("SQL error: %s\n", error ? error : sqlite3_errmsg(db));

@@ -36,10 +36,18 @@ ParleyAppDelegate::ParleyAppDelegate(QObject* parent)
     : QObject(parent)
 {
     currentDelegate() = this;
+    // The audio engine cannot show an alert itself; it asks on the main thread.
+    NotificationCenter::defaultCenter().addObserver(this, kAlertRequestNotification, [](const Notification& n) {
+        auto* alert = new ui::AlertView(n.userInfo.value(QStringLiteral("title")).toString(),
+                                        n.userInfo.value(QStringLiteral("message")).toString(), nullptr,
+                                        n.userInfo.value(QStringLiteral("cancelButtonTitle")).toString());
+        alert->show();
+    });
 }
 
 ParleyAppDelegate::~ParleyAppDelegate()
 {
+    NotificationCenter::defaultCenter().removeObserver(this);
     if (currentDelegate() == this)
         currentDelegate() = nullptr;
     // The screens go before the objects they use.

@@ -4,6 +4,7 @@
 #include "storage/FolderRecord.h"
 #include "storage/PLRecording.h"
 #include "ui/AlertViewDelegate.h"
+#include "ui/NavigationController.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,7 +20,6 @@ class PLShakeManager;
 class UsageStatsUploader;
 
 namespace ui {
-class NavigationController;
 class ViewController;
 class Window;
 } // namespace ui

@@ -1,9 +1,9 @@
 #include "app/DelegateLibraryContext.h"
 #include "app/ParleyAppDelegate.h"
-#include "ui/NavigationController.h" // completes the delegate's QPointer member
 #include "library/PLFolderViewController.h"
 #include "platform/Paths.h"
 #include "platform/TerminationSignals.h"
+#include "recording/PLNewRecordingViewController.h"
 
 #include <QApplication>
 
@@ -11,15 +11,16 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Murmur"));
-    Paths::configure(app.arguments());
+    Paths::configure(QCoreApplication::arguments());
 
     ParleyAppDelegate delegate;
     DelegateLibraryContext library(delegate);
     ParleyAppDelegate::screens().folderList = [&library] { return new PLFolderViewController(library); };
+    ParleyAppDelegate::screens().newRecording = [](bool record) { return new PLNewRecordingViewController(record); };
 
-    // Ended by the session or by Ctrl-C, the run still saves its state on the way out.
-    TerminationSignals signals;
-    QObject::connect(&signals, &TerminationSignals::terminationRequested, &app, &QCoreApplication::quit);
+    // Closing the window, SIGTERM and SIGINT all end the run through the same exit sequence.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, &QCoreApplication::quit);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &ParleyAppDelegate::applicationWillTerminate);
 
     delegate.applicationDidFinishLaunching();

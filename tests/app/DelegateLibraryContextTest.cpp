@@ -1,6 +1,5 @@
 #include "app/DelegateLibraryContext.h"
 #include "app/ParleyAppDelegate.h"
-#include "ui/NavigationController.h" // completes the delegate's QPointer member
 #include "storage/PLFolderList.h"
 #include "ui/ViewController.h"
 

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "library/PLFolderPickerDelegate.h"
+#include "library/TouchDelegate.h"
+#include "recording/RecordingButtonLayout.h"
+#include "ui/AlertViewDelegate.h"
+#include "ui/PickerViewDataSource.h"
+#include "ui/TextFieldDelegate.h"
+#include "ui/Timer.h"
+#include "ui/ViewController.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+
+class PLClockView;
+class PLFolderPicker;
+class PLLevelNeedle;
+class PLMediaHome;
+class TouchView;
+
+namespace ui {
+class AlertView;
+class BarButtonItem;
+class Button;
+class Slider;
+class TextField;
+} // namespace ui
+
+// The screen on which a recording is made: record, pause and resume, stop, play back with the
+// scrubber, a title, and Save into a plain folder chosen on a picker. The recording is always made
+// into the temporary file; saving stores its row, files the audio under the row's id and adds the
+// record to the recordings store. It drives the shared audio engine and reads its CurrentState.
+class PLNewRecordingViewController : public ui::ViewController,
+                                     public ui::AlertViewDelegate,
+                                     public ui::TextFieldDelegate,
+                                     public ui::PickerViewDataSource,
+                                     public ui::PickerViewDelegate,
+                                     public PLFolderPickerDelegate,
+                                     public TouchDelegate
+{
+    Q_OBJECT
+public:
+    // initAndRecord: with record YES the recording starts as soon as the screen comes into view.
+    explicit PLNewRecordingViewController(bool record, QObject* parent = nullptr);
+    ~PLNewRecordingViewController() override;
+
+    // Button, scrubber and bar actions
+    void recordButtonPressed();
+    void record();
+    void recordPauseButtonPressed();
+    void pauseButtonPressedFromInterrupt();
+    void stopButtonPressed();
+    void stopPlaying();
+    void playButtonPressed();
+    void pauseButtonPressed();
+    void scrubberTouchDown();
+    void scrubberTouchUp();
+    void cancel();
+    void done();
+    void quickRecord();
+
+    // The row id, or -1 when nothing was stored (also when the "Unknown Location" question was asked).
+    int storeVoiceToDatabaseInFolder(const QString& folder, double audioLength, const QString& title,
+                                     const QDateTime& date, bool mustSucceed);
+    int storeVoiceToDatabaseInFolder(const QString& folder, double audioLength, const QDateTime& date);
+    int retryStoreVoiceToDatabaseInFolder(const QString& folder, double audioLength);
+
+    void appWillTerminate();
+    void endOfVoice();
+
+    // Layouts
+    void prepareUIForRecord();
+    void recordingFadeButtonsAndInsertStop();
+    void recordingFadeStopAndInsertButtons();
+    void fadeButtonsAndInsertStop();
+    void fadeStopAndInsertButtons();
+    void fadePauseAndInsertButtons();
+
+    ui::Button* recordButton() const { return m_recordButton; }
+    ui::Button* stopButton() const { return m_stopButton; }
+    ui::Button* playButton() const { return m_playButton; }
+    ui::Button* recordPauseButton() const { return m_recordPauseButton; }
+    ui::Button* playPauseButton() const { return m_playPauseButton; }
+    ui::TextField* textField() const { return m_textField; }
+    ui::BarButtonItem* doneButton() const { return m_doneButton; }
+    ui::BarButtonItem* cancelButton() const { return m_cancelButton; }
+    PLFolderPicker* folderPicker() const { return m_folderPicker; }
+    QStringList pickerFolders() const { return m_pickerFolders; }
+    PLClockView* clockView() const { return m_clockView; }
+    ui::Slider* scrubber() const { return m_scrubber; }
+    PLLevelNeedle* needle() const { return m_needle.get(); }
+    bool isPickerShown() const { return m_pickerShown; }
+    bool hasUpdateTimer() const { return m_scrubberTimer.isValid(); }
+
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void didReceiveMemoryWarning() override;
+
+    // AlertViewDelegate
+    void clickedButtonAtIndex(ui::AlertView* alertView, int buttonIndex) override;
+    // TextFieldDelegate
+    bool textFieldShouldReturn(ui::TextField* textField) override;
+    // PickerViewDataSource, PickerViewDelegate
+    int numberOfComponentsInPickerView(ui::PickerView*) override { return 1; }
+    int numberOfRowsInComponent(ui::PickerView*, int component) override;
+    QString titleForRow(ui::PickerView*, int row, int component) override;
+    double widthForComponent(ui::PickerView*, int) override { return 300; }
+    // PLFolderPickerDelegate: the picker's Done button; a null sender files the recording in no folder.
+    void pickerDone(ui::BarButtonItem* sender) override;
+    // TouchDelegate
+    void viewTouched() override;
+
+protected:
+    void loadView() override;
+
+private:
+    // The folders offered at save: the plain ones of the folder list, by name.
+    static QStringList plainFolderNames();
+    PLMediaHome* engine() const;
+    void startRecording();
+    void applyLayout(RecordingLayout layout, bool animated = true);
+    void startUpdates(void (PLNewRecordingViewController::*update)());
+    void updateTimer();
+    void updateScrubber();
+    void showPicker(bool shown);
+    void showAlert(const QString& message);
+    // Files the temporary audio under the row's id and adds the record; false after the alert.
+    bool fileRecording(int recid, const QString& folder, double audioLength, const QDateTime& date,
+                       const char* errorMessage, const char* pathsMessage);
+    void closeScreen();
+
+    ui::Button* m_recordButton = nullptr;
+    ui::Button* m_stopButton = nullptr;
+    ui::Button* m_playButton = nullptr;
+    ui::Button* m_recordPauseButton = nullptr;
+    ui::Button* m_playPauseButton = nullptr;
+    ui::TextField* m_textField = nullptr;
+    ui::BarButtonItem* m_doneButton = nullptr;
+    ui::BarButtonItem* m_cancelButton = nullptr;
+    PLFolderPicker* m_folderPicker = nullptr;
+    QStringList m_pickerFolders;
+    QPointer<ui::AlertView> m_confirmOverwriteAlert;
+    QPointer<ui::AlertView> m_cancelRecordingAlert;
+    bool m_hasRecorded = false;
+    QString m_backupFolder;
+    double m_backupFileLength = 0;
+    bool m_recordStartedByShake = false;
+    PLClockView* m_clockView = nullptr;
+    ui::Slider* m_scrubber = nullptr;
+    ui::Timer m_scrubberTimer;
+    std::unique_ptr<PLLevelNeedle> m_needle;
+    QString m_tempTitle;
+    // Coordinates of the row stored last, for its record.
+    double m_storedLongitude = -1.0;
+    double m_storedLatitude = -1.0;
+    bool m_pickerShown = false;
+};

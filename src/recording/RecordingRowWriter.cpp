@@ -1,0 +1,56 @@
+#include "recording/RecordingRowWriter.h"
+
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "storage/SqliteConnection.h"
+#include "storage/SqliteStatement.h"
+
+#include <QThread>
+
+#include <sqlite3.h>
+
+namespace {
+const QString kInsert = QStringLiteral(
+    "INSERT INTO recordings (title, longitude, latitude, folder_id, timestamp, audio_length, createdTimestamp) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?)");
+}
+
+int RecordingRowWriter::insert(const Row& row, const char* prepareMessage)
+{
+    SqliteConnection db;
+    if (!db.open(Paths::databasePath())) {
+        Log::write("Error opening database.");
+        return -1;
+    }
+    SqliteStatement statement(db.handle(), kInsert);
+    if (!statement.isPrepared()) {
+        Log::write(prepareMessage, statement.prepareResult(), db.errorMessage());
+        return -1;
+    }
+
+    const double seconds = row.date.toMSecsSinceEpoch() / 1000.0;
+    auto check = [&](int result, const char* message) {
+        if (result != SQLITE_OK)
+            Log::write(message, db.errorMessage());
+    };
+    check(statement.bindText(1, row.title), "Couldn't Bind folder %s");
+    check(statement.bindDouble(2, row.longitude), "Couldn't Bind longitude data %s");
+    check(statement.bindDouble(3, row.latitude), "Couldn't Bind latitude data %s");
+    check(statement.bindText(4, row.folder), "Couldn't Bind folder %s");
+    check(statement.bindDouble(5, seconds), "Couldn't Bind timestamp %s");
+    check(statement.bindDouble(6, row.audioLength), "Couldn't Bind audio length %s");
+    check(statement.bindDouble(7, seconds), "Couldn't Bind timestamp %s");
+
+    int result = statement.step();
+    while (result == SQLITE_BUSY) {
+        QThread::sleep(1);
+        result = statement.step();
+    }
+    // Without a new row the last insert id would be 0 or an older row's: the audio would then be
+    // filed under a name that no row of this recording owns.
+    if (!SqliteStatement::stepSucceeded(result)) {
+        Log::write("Couldn't insert the recording: %d %s", result, db.errorMessage());
+        return -1;
+    }
+    return static_cast<int>(sqlite3_last_insert_rowid(db.handle()));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// Inserts one new recording's row into the recordings table, on a connection of its own that is
+// closed again before returning.
+class RecordingRowWriter
+{
+public:
+    // The coordinates stored for a recording made without a known position.
+    static constexpr double kNoLocation = -1.0;
+
+    struct Row
+    {
+        QString title;
+        double longitude = kNoLocation;
+        double latitude = kNoLocation;
+        QString folder; // "" for none
+        QDateTime date; // both timestamps
+        double audioLength = 0;
+    };
+
+    // The new row's id, or -1 when nothing was stored (the reason is logged). prepareMessage is
+    // the log text for a statement that cannot be prepared, with the code and SQLite's message.
+    static int insert(const Row& row, const char* prepareMessage);
+};

@@ -1,0 +1,120 @@
+// The application as a process: its first launches against the web service, each ended by SIGTERM
+// as when the desktop session ends, and what they leave in the home folder.
+
+#include "platform/PropertyList.h"
+
+#include "ServicePeer.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+class LaunchProcessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        ASSERT_TRUE(m_service.listen());
+    }
+
+    QVariantMap defaults() const
+    {
+        QFile file(m_home.path() + "/Library/Preferences/defaults.plist");
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return PropertyList::parse(file.readAll()).toMap();
+    }
+
+    // Starts the application and waits until its launch has gone as far as `ready` says.
+    void launch(const std::function<bool()>& ready)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("MURMUR_SERVICE_URL", m_service.url("/").toString());
+        env.insert("MURMUR_LOCATION", "off");
+        env.insert("MURMUR_AUDIO_INPUT", "tone:440");
+        env.insert("MURMUR_AUDIO_OUTPUT", "null");
+        env.remove("MURMUR_HOME");
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start(qEnvironmentVariable("MURMUR_APP"), {"--home", m_home.path()});
+        ASSERT_TRUE(m_process.waitForStarted(10000)) << m_process.errorString().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor(ready, 20000)) << m_process.readAllStandardError().toStdString();
+    }
+
+    // SIGTERM, then the exit sequence must run and the process end normally.
+    QString terminate()
+    {
+        ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return m_process.state() == QProcess::NotRunning; }, 20000));
+        EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_process.exitCode(), 0);
+        return QString::fromUtf8(m_process.readAllStandardError());
+    }
+
+    QTemporaryDir m_home;
+    ServicePeer m_service;
+    QProcess m_process;
+};
+
+} // namespace
+
+TEST_F(LaunchProcessTest, LaunchesKeepTheirLogUntilTheServiceAnswersOK)
+{
+    m_service.setAnswer(PeerAnswer::text("NOT OK"));
+    QStringList errorsPerLaunch;
+    for (int run = 1; run <= 3; ++run) {
+        launch([&] {
+            const QVariantMap d = defaults();
+            return d.value("launch_count_200").toString() == QString::number(run)
+                && d.value("lastLaunchTime").isValid() && m_service.requests().size() == run - 1;
+        });
+        errorsPerLaunch << terminate();
+        EXPECT_EQ(defaults().value("launchCloseArray").toList().size(), run);
+    }
+
+    QVariantMap d = defaults();
+    EXPECT_EQ(d.value("first_run").toString(), "NO");
+    EXPECT_EQ(d.value("first_run_103").toString(), "NO");
+    EXPECT_EQ(d.value("launch_count_200").toString(), "3");
+    EXPECT_EQ(d.value("lastLaunchTime").typeId(), QMetaType::QDateTime);
+    const QVariantList log = d.value("launchCloseArray").toList();
+    ASSERT_EQ(log.size(), 3);
+    for (const QVariant& entry : log) {
+        const QVariantMap e = entry.toMap();
+        EXPECT_LE(e.value("launch").toDateTime(), e.value("close").toDateTime());
+    }
+
+    // The first launch made the schema; the second found it there, and said so three times.
+    EXPECT_FALSE(errorsPerLaunch[0].contains("SQL error"));
+    for (const char* line : {"SQL error: table recordings already exists\n",
+                             "SQL error: duplicate column name: createdTimestamp\n",
+                             "SQL error: index title_index already exists\n"})
+        EXPECT_TRUE(errorsPerLaunch[1].contains(line)) << line << errorsPerLaunch[1].toStdString();
+
+    QProcess sqlite;
+    sqlite.start("sqlite3", {m_home.path() + "/Documents/recordingsDb.sqlitedb", ".schema"});
+    ASSERT_TRUE(sqlite.waitForFinished(10000));
+    const QString schema = QString::fromUtf8(sqlite.readAllStandardOutput());
+    EXPECT_TRUE(schema.contains("CREATE TABLE recordings (folder_id,latitude,longitude,recid integer PRIMARY KEY "
+                                "AUTOINCREMENT,title blob, timestamp, audio_length DOUBLE, createdTimestamp);"))
+        << schema.toStdString();
+    EXPECT_TRUE(schema.contains("CREATE INDEX title_index ON recordings(title);")) << schema.toStdString();
+
+    // A fourth launch against a service that accepts the log clears it; its own run is logged at exit.
+    m_service.setAnswer(PeerAnswer::text("OK"));
+    launch([&] { return m_service.requests().size() == 3 && !defaults().contains("launchCloseArray"); });
+    const QByteArray usage = m_service.requests().last().body;
+    EXPECT_EQ(usage.count(','), 3 + 0) << usage.toStdString(); // three entries, each ending in a comma
+    terminate();
+    EXPECT_EQ(defaults().value("launchCloseArray").toList().size(), 1);
+}
