@@ -41,6 +41,8 @@ constexpr int kPickerHeight = 260; // toolbar and picker
 const QString kSaveError
     = QStringLiteral("An error occured saving the recording. Make sure no special characters are in the title.");
 
+const QString kUnfiledRecordingKey = QStringLiteral("unfiledRecordingRecid");
+
 QString temporaryFile()
 {
     return Paths::temporaryRecordingPath();
@@ -147,7 +149,7 @@ void PLNewRecordingViewController::viewWillAppear(bool animated)
     ui::ViewController::viewWillAppear(animated);
     if (ui::NavigationController* navigation = navigationController())
         navigation->navigationBar()->setTintColor(kBarTint);
-    if (QFile::exists(temporaryFile()))
+    if (fileUnfiledRecording() && QFile::exists(temporaryFile()))
         QFile::remove(temporaryFile());
     m_doneButton->setEnabled(false);
     if (m_recordStartedByShake) {
@@ -278,6 +280,14 @@ void PLNewRecordingViewController::startRecording()
     if (CurrentState.load() != kEngineRecordingPaused)
         stopPlaying();
     startUpdates(&PLNewRecordingViewController::updateTimer);
+    if (CurrentState.load() != kEngineRecordingPaused) {
+        // The user chose to record over the file; a row it belonged to keeps no claim on it.
+        UserDefaults& defaults = UserDefaults::standardUserDefaults();
+        if (defaults.objectForKey(kUnfiledRecordingKey).isValid()) {
+            defaults.removeObjectForKey(kUnfiledRecordingKey);
+            defaults.synchronize();
+        }
+    }
     engine()->startRecording(temporaryFile());
     engine()->enableLevelMetering(true);
 }
@@ -474,6 +484,9 @@ bool PLNewRecordingViewController::fileRecording(int recid, const QString& folde
     if (!RecordingFileMover::file(temporaryFile(), destination, RecordingFileMover::Mode::Move, &error)) {
         Log::write(errorMessage, error);
         Log::write(pathsMessage, temporaryFile(), destination);
+        UserDefaults& defaults = UserDefaults::standardUserDefaults();
+        defaults.setObject(QString::number(recid), kUnfiledRecordingKey);
+        defaults.synchronize();
         showAlert(kSaveError);
         return false;
     }
@@ -489,6 +502,34 @@ bool PLNewRecordingViewController::fileRecording(int recid, const QString& folde
         {QStringLiteral("createdTimestamp"), date},
     };
     appDelegate()->recordingsDataModel()->addRecording(PLRecording(record));
+    return true;
+}
+
+bool PLNewRecordingViewController::fileUnfiledRecording()
+{
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    const QString recid = defaults.stringForKey(kUnfiledRecordingKey);
+    if (recid.isEmpty())
+        return true;
+    QString error;
+    bool filed = !QFile::exists(temporaryFile());
+    if (!filed) {
+        // Under the row's own name, or else aside under a name no recording uses.
+        const QString aside = Paths::recordingsDirectory() + QStringLiteral("/unfiled-") + recid + QStringLiteral(".caf");
+        for (const QString& destination : {Paths::recordingPath(recid.toLongLong()), aside}) {
+            if (RecordingFileMover::file(temporaryFile(), destination, RecordingFileMover::Mode::Move, &error)) {
+                Log::write("Filed the audio of recording %@ as %@", recid, destination);
+                filed = true;
+                break;
+            }
+        }
+    }
+    if (!filed) {
+        Log::write("Keeping the audio of recording %@ at %@: %@", recid, temporaryFile(), error);
+        return false;
+    }
+    defaults.removeObjectForKey(kUnfiledRecordingKey);
+    defaults.synchronize();
     return true;
 }
 
@@ -578,6 +619,11 @@ void PLNewRecordingViewController::appWillTerminate()
     }
     if (!QFile::exists(temporaryFile()))
         return;
+    // Audio whose row is stored already goes under that row, not a second one.
+    if (UserDefaults::standardUserDefaults().objectForKey(kUnfiledRecordingKey).isValid()) {
+        fileUnfiledRecording();
+        return;
+    }
     const QDateTime date = QDateTime::currentDateTime();
     const QString title = m_textField->text().isEmpty() ? defaultRecordingName(date) : m_textField->text();
     const double length = engine()->getAudioLengthForFile(temporaryFile());

@@ -131,6 +131,10 @@ private:
     // Files the temporary audio under the row's id and adds the record; false after the alert.
     bool fileRecording(int recid, const QString& folder, double audioLength, const QDateTime& date,
                        const char* errorMessage, const char* pathsMessage);
+    // After a failed move the temporary file holds the audio of a stored row, kept under
+    // "unfiledRecordingRecid" in the defaults until it is filed. Tries again; true when nothing
+    // is left unfiled.
+    static bool fileUnfiledRecording();
     void closeScreen();
 
     ui::Button* m_recordButton = nullptr;

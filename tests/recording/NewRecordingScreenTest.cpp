@@ -437,6 +437,36 @@ TEST_F(NewRecordingScreenTest, AFailedMoveShowsTheAlertAndKeepsTheAudio)
     EXPECT_EQ(delegate->recordingsDataModel()->count(), 0);
     EXPECT_TRUE(log.contains(QString("Picker Done sourcePath: %1 destPath: %2")
                                  .arg(Paths::temporaryRecordingPath(), Paths::recordingPath(1))));
+
+    // The screen goes without saving; the next one files the kept audio under its row before it
+    // clears the temporary file, and a quit in between would not have made a second row.
+    screen->cancelButton()->trigger();
+    answer(1);
+    ASSERT_TRUE(screenClosed());
+    screen = nullptr;
+    ASSERT_TRUE(QFile::remove(Paths::recordingPath(1)));
+    open();
+    EXPECT_EQ(QFileInfo(Paths::recordingPath(1)).size(), recorded);
+    EXPECT_FALSE(QFile::exists(Paths::temporaryRecordingPath()));
+    EXPECT_FALSE(UserDefaults::standardUserDefaults().objectForKey("unfiledRecordingRecid").isValid());
+    NotificationCenter::defaultCenter().post(QStringLiteral("UIApplicationWillTerminateNotification"));
+    EXPECT_EQ(TestLibrary::sqlite3("SELECT count(*) FROM recordings"), "1");
+}
+
+TEST_F(NewRecordingScreenTest, UnfiledAudioIsStoredUnderItsRowAtQuit)
+{
+    open();
+    recordSome();
+    tap(screen->stopButton());
+    const qint64 recorded = temporarySize();
+    ASSERT_TRUE(QFile::link(home.path() + "/gone/1.caf", Paths::recordingPath(1)));
+    screen->done();
+    answer(0);
+    ASSERT_TRUE(QFile::remove(Paths::recordingPath(1)));
+
+    NotificationCenter::defaultCenter().post(QStringLiteral("UIApplicationWillTerminateNotification"));
+    EXPECT_EQ(TestLibrary::sqlite3("SELECT count(*) FROM recordings"), "1");
+    EXPECT_EQ(QFileInfo(Paths::recordingPath(1)).size(), recorded);
 }
 
 TEST_F(NewRecordingScreenTest, CancelAsksBeforeClosing)
