@@ -144,7 +144,22 @@ int PLFolderViewController::numberOfRowsInSection(ui::TableView*, int)
 ui::TableViewCell* PLFolderViewController::cellForRowAtIndexPath(
     ui::TableView* tableView, const ui::IndexPath& indexPath)
 {
+    // The table queues a cell for reuse as soon as its row leaves the sight, as it does when the
+    // view shrinks for the keyboard, even while its name is being edited. That cell goes back to
+    // its own row as it is, keeping what was typed, and never shows another folder mid-edit.
+    auto* active = qobject_cast<PLFolderTableViewCell*>(m_currentlyActiveTableViewCell);
+    const bool activeOutOfSight = active && active->textField()->isFirstResponder()
+        && !tableView->indexPathForCell(active).isValid();
+    if (activeOutOfSight && indexPath == m_activeRow)
+        return active;
+
     auto* cell = static_cast<PLFolderTableViewCell*>(tableView->dequeueReusableCellWithIdentifier(kFolderCell));
+    if (cell && cell == active) {
+        if (tableView->indexPathForCell(cell).isValid())
+            cell = nullptr; // back on its own row already; the queue's entry for it was stale
+        else
+            cell->textField()->resignFirstResponder(); // the rename runs with what was typed
+    }
     if (!cell)
         cell = new PLFolderTableViewCell(QRect(0, 0, kViewWidth, 50), kFolderCell, this);
     cell->setShowsReorderControl(true);

@@ -83,30 +83,25 @@ void PLNewFolderViewController::loadView()
     m_settingsTable->setAllowsSelectionDuringEditing(true);
 
     const QRect cellFrame(0, 0, kViewWidth, 50);
-    m_nameCell = new KTWTextTableCell(cellFrame, this);
+    m_nameCell = new KTWTextTableCell(cellFrame, this, view);
     m_nameCell->setTitle(QStringLiteral("Folder Name"));
-    m_folderTypeCell = new KTWTextTableCell(cellFrame, this);
+    m_folderTypeCell = new KTWTextTableCell(cellFrame, this, view);
     m_folderTypeCell->setTitle(QStringLiteral("Folder Type"));
     m_folderTypeCell->setValue(m_type);
     // The type is chosen in the picker, never typed; a tap on it reaches its row.
     m_folderTypeCell->textField()->setEnabled(false);
-    m_radiusCell = new KTWTextTableCell(cellFrame, this);
-    // Until the table shows them, the cells belong to the view.
-    for (KTWTextTableCell* cell : {m_nameCell, m_folderTypeCell, m_radiusCell}) {
-        cell->setParent(view);
+    m_radiusCell = new KTWTextTableCell(cellFrame, this, view);
+    // Until the table shows them, the cells wait out of sight.
+    for (KTWTextTableCell* cell : {m_nameCell, m_folderTypeCell, m_radiusCell})
         cell->hide();
-    }
 
     const QRect hidden(0, kPickerHiddenTop, kViewWidth, ui::PickerView::kDefaultHeight);
-    m_folderPicker = new PLFolderPicker(hidden, false, nullptr);
-    m_radiusPicker = new PLFolderPicker(hidden, false, nullptr);
+    m_folderPicker = new PLFolderPicker(hidden, false, nullptr, view);
+    m_radiusPicker = new PLFolderPicker(hidden, false, nullptr, view);
     for (PLFolderPicker* picker : {m_folderPicker.data(), m_radiusPicker.data()}) {
-        picker->setParent(view);
-        picker->setGeometry(hidden);
         picker->pickerView()->setDataSource(this);
         picker->pickerView()->setDelegate(this);
         picker->reloadMyView();
-        picker->show();
     }
 
     m_settingsTable->setDataSource(this);
@@ -129,7 +124,7 @@ bool PLNewFolderViewController::isSmart() const
 
 ui::TextField* PLNewFolderViewController::thirdField() const
 {
-    return m_radiusCell ? m_radiusCell->textField() : nullptr;
+    return m_radiusCell->textField();
 }
 
 bool PLNewFolderViewController::isPickerShown(const PLFolderPicker* picker) const

@@ -295,6 +295,8 @@ TEST_F(KeyboardMoveTest, KeyboardShrinksTheViewOnceWhicheverComesFirst)
 {
     // The rename of a low row asks to move up, then the keyboard comes.
     ASSERT_TRUE(cell(5)->textField()->becomeFirstResponder());
+    QTest::keyClick(cell(5)->textField(), Qt::Key_End);
+    QTest::keyClicks(cell(5)->textField(), "b");
     EXPECT_EQ(shrunkBy(), PLFolderViewController::kKeyboardShift);
     EXPECT_FALSE(screen->isMovedUp());
     ui::Keyboard::instance().setVisible(true);
@@ -302,10 +304,25 @@ TEST_F(KeyboardMoveTest, KeyboardShrinksTheViewOnceWhicheverComesFirst)
     EXPECT_TRUE(screen->isMovedUp());
     EXPECT_TRUE(table()->visibleCells().contains(cell(5)));
 
+    // Done ends the rename too.
     screen->done();
     EXPECT_EQ(shrunkBy(), 0);
     EXPECT_FALSE(screen->isMovedUp());
     EXPECT_EQ(screen->currentlyActiveTextField(), nullptr);
+    EXPECT_EQ(storedNames().value(4), "Folder 5b");
+}
+
+TEST_F(KeyboardMoveTest, ScrollingAnEditAwayNeverRenamesAnotherFolder)
+{
+    ASSERT_TRUE(cell(5)->textField()->becomeFirstResponder());
+    QTest::keyClick(cell(5)->textField(), Qt::Key_End);
+    QTest::keyClicks(cell(5)->textField(), "b");
+    table()->scrollToRowAtIndexPath(ui::IndexPath::forRow(0), ui::TableView::ScrollPosition::Top, false);
+    for (int row = 1; row <= 3; ++row)
+        EXPECT_EQ(cell(row)->textField()->text(), QString("Folder %1").arg(row));
+    screen->done();
+    EXPECT_EQ(storedNames(), (QStringList{"Folder 1", "Folder 2", "Folder 3", "Folder 4", "Folder 5b", "Folder 6"}));
+    EXPECT_TRUE(ui::AlertView::visible().isEmpty());
 }
 
 TEST_F(KeyboardMoveTest, KeyboardFirstThenRenameAndBackOnHide)
