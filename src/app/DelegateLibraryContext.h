@@ -6,8 +6,7 @@ class ParleyAppDelegate;
 
 // The library screens' view of a run: the application delegate's shared objects and the screen
 // factories that main() registers with it.
-class DelegateLibraryContext : public PLLibraryContext
-{
+class DelegateLibraryContext : public PLLibraryContext {
 public:
     explicit DelegateLibraryContext(ParleyAppDelegate& delegate)
         : m_delegate(delegate)

@@ -35,8 +35,10 @@ constexpr double kMoveDownSeconds = 0.25;
 PLFolderViewController::PLFolderViewController(PLLibraryContext& context, QObject* parent)
     : ui::ViewController(parent)
     , m_context(context)
-    , m_editButton(new ui::BarButtonItem(ui::BarButtonItem::SystemItem::Edit, [this] { edit(); }, this))
-    , m_doneButton(new ui::BarButtonItem(ui::BarButtonItem::SystemItem::Done, [this] { done(); }, this))
+    , m_editButton(new ui::BarButtonItem(
+          ui::BarButtonItem::SystemItem::Edit, [this] { edit(); }, this))
+    , m_doneButton(new ui::BarButtonItem(
+          ui::BarButtonItem::SystemItem::Done, [this] { done(); }, this))
 {
     setTitle(QStringLiteral("Murmur"));
     navigationItem()->setRightBarButtonItem(m_editButton);
@@ -60,8 +62,10 @@ void PLFolderViewController::loadView()
     view->resize(kViewWidth, kViewHeight);
 
     const int tableHeight = kViewHeight - ui::Toolbar::kHeight;
-    m_folderTable = new TouchTableView(QRect(0, 0, kViewWidth, tableHeight), ui::TableView::Style::Plain, this, view);
-    ui::Autoresizing::setMask(m_folderTable, ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
+    m_folderTable
+        = new TouchTableView(QRect(0, 0, kViewWidth, tableHeight), ui::TableView::Style::Plain, this, view);
+    ui::Autoresizing::setMask(
+        m_folderTable, ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
     m_folderTable->setRowHeight(50);
     m_folderTable->setDataSource(this);
     m_folderTable->setDelegate(this);
@@ -74,7 +78,8 @@ void PLFolderViewController::loadView()
         ui::BarButtonItem::withImage(
             QStringLiteral("add-folder.png"), ui::BarButtonItem::Style::Plain, [this] { addFolder(); }, this),
         new ui::BarButtonItem(ui::BarButtonItem::SystemItem::FlexibleSpace, {}, this),
-        new ui::BarButtonItem(ui::BarButtonItem::SystemItem::Compose, [this] { compose(); }, this),
+        new ui::BarButtonItem(
+            ui::BarButtonItem::SystemItem::Compose, [this] { compose(); }, this),
     });
     setView(view);
 }
@@ -132,7 +137,7 @@ PLRecordingsDataModel* PLFolderViewController::recordingsDataModel()
 FolderRecord PLFolderViewController::recordForRow(int row) const
 {
     if (row == 0)
-        return makeFolderRecord({{"name", kAllRecordings}, {"type", "Standard"}});
+        return makeFolderRecord({ { "name", kAllRecordings }, { "type", "Standard" } });
     return m_context.folderList().folderData().value(row - 1);
 }
 
@@ -148,12 +153,13 @@ ui::TableViewCell* PLFolderViewController::cellForRowAtIndexPath(
     // view shrinks for the keyboard, even while its name is being edited. That cell goes back to
     // its own row as it is, keeping what was typed, and never shows another folder mid-edit.
     auto* active = qobject_cast<PLFolderTableViewCell*>(m_currentlyActiveTableViewCell);
-    const bool activeOutOfSight = active && active->textField()->isFirstResponder()
-        && !tableView->indexPathForCell(active).isValid();
+    const bool activeOutOfSight
+        = active && active->textField()->isFirstResponder() && !tableView->indexPathForCell(active).isValid();
     if (activeOutOfSight && indexPath == m_activeRow)
         return active;
 
-    auto* cell = static_cast<PLFolderTableViewCell*>(tableView->dequeueReusableCellWithIdentifier(kFolderCell));
+    auto* cell
+        = static_cast<PLFolderTableViewCell*>(tableView->dequeueReusableCellWithIdentifier(kFolderCell));
     if (cell && cell == active) {
         if (tableView->indexPathForCell(cell).isValid())
             cell = nullptr; // back on its own row already; the queue's entry for it was stale
@@ -174,7 +180,8 @@ ui::TableViewCell* PLFolderViewController::cellForRowAtIndexPath(
 ui::TableViewCell::EditingStyle PLFolderViewController::editingStyleForRowAtIndexPath(
     ui::TableView*, const ui::IndexPath& indexPath)
 {
-    return indexPath.row == 0 ? ui::TableViewCell::EditingStyle::None : ui::TableViewCell::EditingStyle::Delete;
+    return indexPath.row == 0 ? ui::TableViewCell::EditingStyle::None
+                              : ui::TableViewCell::EditingStyle::Delete;
 }
 
 ui::IndexPath PLFolderViewController::targetIndexPathForMoveFromRowAtIndexPath(
@@ -183,7 +190,8 @@ ui::IndexPath PLFolderViewController::targetIndexPathForMoveFromRowAtIndexPath(
     return proposed.row == 0 ? ui::IndexPath::forRow(1, proposed.section) : proposed;
 }
 
-void PLFolderViewController::moveRowAtIndexPath(ui::TableView*, const ui::IndexPath& from, const ui::IndexPath& to)
+void PLFolderViewController::moveRowAtIndexPath(
+    ui::TableView*, const ui::IndexPath& from, const ui::IndexPath& to)
 {
     m_context.folderList().reorder(from.row - 1, to.row - 1);
 }
@@ -208,7 +216,7 @@ void PLFolderViewController::commitEditingStyle(
     PLFolderList& folders = m_context.folderList();
     switch (folders.deleteFolder(indexPath.row - 1)) {
     case PLFolderList::DeleteResult::Deleted:
-        tableView->deleteRowsAtIndexPaths({indexPath}, ui::TableView::RowAnimation::Fade);
+        tableView->deleteRowsAtIndexPaths({ indexPath }, ui::TableView::RowAnimation::Fade);
         break;
     case PLFolderList::DeleteResult::NeedsAnswer: {
         m_currentDeletePath = indexPath;
@@ -236,14 +244,16 @@ void PLFolderViewController::clickedButtonAtIndex(ui::ActionSheet*, int buttonIn
         done();
         return;
     }
-    if (path.isValid() && m_context.folderList().answerDelete(path.row - 1, buttonIndex, m_context.recordingsDataModel()))
-        m_folderTable->deleteRowsAtIndexPaths({path}, ui::TableView::RowAnimation::Fade);
+    if (path.isValid()
+        && m_context.folderList().answerDelete(path.row - 1, buttonIndex, m_context.recordingsDataModel()))
+        m_folderTable->deleteRowsAtIndexPaths({ path }, ui::TableView::RowAnimation::Fade);
 }
 
 void PLFolderViewController::edit()
 {
     if (m_context.folderList().count() == 0) {
-        (new ui::AlertView(QString(), QStringLiteral("No editable folders available"), nullptr, QStringLiteral("OK")))
+        (new ui::AlertView(
+             QString(), QStringLiteral("No editable folders available"), nullptr, QStringLiteral("OK")))
             ->show();
         return;
     }

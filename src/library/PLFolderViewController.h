@@ -30,8 +30,7 @@ class PLFolderViewController : public ui::ViewController,
                                public ui::TableViewDelegate,
                                public ui::ActionSheetDelegate,
                                public TouchDelegate,
-                               public PLFolderTableViewCellController
-{
+                               public PLFolderTableViewCellController {
     Q_OBJECT
 public:
     // How far the view shrinks while the keyboard shows.
@@ -64,14 +63,23 @@ public:
 
     // TableViewDataSource
     int numberOfRowsInSection(ui::TableView*, int section) override;
-    ui::TableViewCell* cellForRowAtIndexPath(ui::TableView* tableView, const ui::IndexPath& indexPath) override;
-    bool canEditRowAtIndexPath(ui::TableView*, const ui::IndexPath& indexPath) override { return indexPath.row > 0; }
-    bool canMoveRowAtIndexPath(ui::TableView*, const ui::IndexPath& indexPath) override { return indexPath.row > 0; }
-    void commitEditingStyle(ui::TableView*, ui::TableViewCell::EditingStyle style, const ui::IndexPath& indexPath) override;
+    ui::TableViewCell* cellForRowAtIndexPath(
+        ui::TableView* tableView, const ui::IndexPath& indexPath) override;
+    bool canEditRowAtIndexPath(ui::TableView*, const ui::IndexPath& indexPath) override
+    {
+        return indexPath.row > 0;
+    }
+    bool canMoveRowAtIndexPath(ui::TableView*, const ui::IndexPath& indexPath) override
+    {
+        return indexPath.row > 0;
+    }
+    void commitEditingStyle(
+        ui::TableView*, ui::TableViewCell::EditingStyle style, const ui::IndexPath& indexPath) override;
     void moveRowAtIndexPath(ui::TableView*, const ui::IndexPath& from, const ui::IndexPath& to) override;
     // TableViewDelegate
     void didSelectRowAtIndexPath(ui::TableView*, const ui::IndexPath& indexPath) override;
-    ui::TableViewCell::EditingStyle editingStyleForRowAtIndexPath(ui::TableView*, const ui::IndexPath& indexPath) override;
+    ui::TableViewCell::EditingStyle editingStyleForRowAtIndexPath(
+        ui::TableView*, const ui::IndexPath& indexPath) override;
     ui::IndexPath targetIndexPathForMoveFromRowAtIndexPath(
         ui::TableView*, const ui::IndexPath& from, const ui::IndexPath& proposed) override;
     // ActionSheetDelegate: the delete question of a plain folder.

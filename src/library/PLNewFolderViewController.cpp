@@ -22,7 +22,7 @@ const QColor kBarTint(57, 64, 70);
 const QString kStandard = QStringLiteral("Standard");
 const QString kSmartLocation = QStringLiteral("Smart Location");
 const QString kSmartKeyword = QStringLiteral("Smart Keyword");
-const QStringList kTypes{kStandard, kSmartLocation, kSmartKeyword};
+const QStringList kTypes { kStandard, kSmartLocation, kSmartKeyword };
 const QString kRadiusTitle = QStringLiteral("Radius");
 const QString kKeywordTitle = QStringLiteral("Keyword List");
 
@@ -41,10 +41,10 @@ PLNewFolderViewController::PLNewFolderViewController(PLLibraryContext& context, 
     , m_radStr(RadiusChoice::initialText(RadiusChoice::usesMetricSystem()))
 {
     setTitle(QStringLiteral("New Folder"));
-    navigationItem()->setLeftBarButtonItem(
-        new ui::BarButtonItem(QStringLiteral("Cancel"), ui::BarButtonItem::Style::Plain, [this] { cancel(); }, this));
-    navigationItem()->setRightBarButtonItem(
-        new ui::BarButtonItem(QStringLiteral("Save"), ui::BarButtonItem::Style::Plain, [this] { save(); }, this));
+    navigationItem()->setLeftBarButtonItem(new ui::BarButtonItem(
+        QStringLiteral("Cancel"), ui::BarButtonItem::Style::Plain, [this] { cancel(); }, this));
+    navigationItem()->setRightBarButtonItem(new ui::BarButtonItem(
+        QStringLiteral("Save"), ui::BarButtonItem::Style::Plain, [this] { save(); }, this));
 }
 
 PLNewFolderViewController::~PLNewFolderViewController()
@@ -54,7 +54,7 @@ PLNewFolderViewController::~PLNewFolderViewController()
         m_settingsTable->setDataSource(nullptr);
         m_settingsTable->setDelegate(nullptr);
     }
-    for (PLFolderPicker* picker : {m_folderPicker.data(), m_radiusPicker.data()}) {
+    for (PLFolderPicker* picker : { m_folderPicker.data(), m_radiusPicker.data() }) {
         if (picker) {
             picker->pickerView()->setDataSource(nullptr);
             picker->pickerView()->setDelegate(nullptr);
@@ -77,7 +77,8 @@ void PLNewFolderViewController::loadView()
 
     m_settingsTable = new ui::TableView(ui::TableView::Style::Grouped, view);
     m_settingsTable->setGeometry(view->rect());
-    ui::Autoresizing::setMask(m_settingsTable, ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
+    ui::Autoresizing::setMask(
+        m_settingsTable, ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
     m_settingsTable->setBackgroundColor(Qt::transparent);
     m_settingsTable->setRowHeight(50);
     m_settingsTable->setAllowsSelectionDuringEditing(true);
@@ -92,13 +93,13 @@ void PLNewFolderViewController::loadView()
     m_folderTypeCell->textField()->setEnabled(false);
     m_radiusCell = new KTWTextTableCell(cellFrame, this, view);
     // Until the table shows them, the cells wait out of sight.
-    for (KTWTextTableCell* cell : {m_nameCell, m_folderTypeCell, m_radiusCell})
+    for (KTWTextTableCell* cell : { m_nameCell, m_folderTypeCell, m_radiusCell })
         cell->hide();
 
     const QRect hidden(0, kPickerHiddenTop, kViewWidth, ui::PickerView::kDefaultHeight);
     m_folderPicker = new PLFolderPicker(hidden, false, nullptr, view);
     m_radiusPicker = new PLFolderPicker(hidden, false, nullptr, view);
-    for (PLFolderPicker* picker : {m_folderPicker.data(), m_radiusPicker.data()}) {
+    for (PLFolderPicker* picker : { m_folderPicker.data(), m_radiusPicker.data() }) {
         picker->pickerView()->setDataSource(this);
         picker->pickerView()->setDelegate(this);
         picker->reloadMyView();
@@ -142,7 +143,8 @@ int PLNewFolderViewController::numberOfRowsInSection(ui::TableView*, int section
     return section == 0 ? 2 : 1;
 }
 
-ui::TableViewCell* PLNewFolderViewController::cellForRowAtIndexPath(ui::TableView*, const ui::IndexPath& indexPath)
+ui::TableViewCell* PLNewFolderViewController::cellForRowAtIndexPath(
+    ui::TableView*, const ui::IndexPath& indexPath)
 {
     if (indexPath.section == 1)
         return m_radiusCell;
@@ -185,7 +187,7 @@ void PLNewFolderViewController::showPicker(PLFolderPicker* picker, bool shown)
 
 void PLNewFolderViewController::endEditing()
 {
-    for (ui::TextField* field : {m_nameCell->textField(), thirdField()}) {
+    for (ui::TextField* field : { m_nameCell->textField(), thirdField() }) {
         if (field->isFirstResponder())
             field->resignFirstResponder();
     }
@@ -234,8 +236,8 @@ void PLNewFolderViewController::didSelectRow(ui::PickerView* pickerView, int row
         return;
     }
     ui::PickerView* radius = m_radiusPicker->pickerView();
-    m_radStr = RadiusChoice::text(
-        radius->selectedRowInComponent(0), radius->selectedRowInComponent(1), RadiusChoice::usesMetricSystem());
+    m_radStr = RadiusChoice::text(radius->selectedRowInComponent(0), radius->selectedRowInComponent(1),
+        RadiusChoice::usesMetricSystem());
     m_radiusCell->setValue(m_radStr);
 }
 
@@ -260,15 +262,14 @@ void PLNewFolderViewController::chooseType(const QString& type)
         thirdField()->setEnabled(true);
     }
     if (!wasSmart && isSmart())
-        m_settingsTable->insertSections({1}, ui::TableView::RowAnimation::Fade);
+        m_settingsTable->insertSections({ 1 }, ui::TableView::RowAnimation::Fade);
     else if (wasSmart && !isSmart())
-        m_settingsTable->deleteSections({1}, ui::TableView::RowAnimation::Fade);
+        m_settingsTable->deleteSections({ 1 }, ui::TableView::RowAnimation::Fade);
 }
 
 void PLNewFolderViewController::save()
 {
-    if (!isViewLoaded())
-        view();
+    view();
     endEditing();
     const bool metric = RadiusChoice::usesMetricSystem();
     const PLFolderListOutcome outcome = m_context.folderList().create(m_nameCell->value(), m_type, m_tagStr,

@@ -27,8 +27,7 @@ class PLNewFolderViewController : public ui::ViewController,
                                   public ui::TableViewDelegate,
                                   public ui::TextFieldDelegate,
                                   public ui::PickerViewDataSource,
-                                  public ui::PickerViewDelegate
-{
+                                  public ui::PickerViewDelegate {
     Q_OBJECT
 public:
     explicit PLNewFolderViewController(PLLibraryContext& context, QObject* parent = nullptr);
@@ -58,8 +57,12 @@ public:
     bool canMoveRowAtIndexPath(ui::TableView*, const ui::IndexPath&) override { return false; }
     // TableViewDelegate
     void didSelectRowAtIndexPath(ui::TableView*, const ui::IndexPath& indexPath) override;
-    ui::TableViewCell::EditingStyle editingStyleForRowAtIndexPath(ui::TableView*, const ui::IndexPath&) override;
-    bool shouldIndentWhileEditingRowAtIndexPath(ui::TableView*, const ui::IndexPath&) override { return false; }
+    ui::TableViewCell::EditingStyle editingStyleForRowAtIndexPath(
+        ui::TableView*, const ui::IndexPath&) override;
+    bool shouldIndentWhileEditingRowAtIndexPath(ui::TableView*, const ui::IndexPath&) override
+    {
+        return false;
+    }
     // TextFieldDelegate
     void textFieldDidEndEditing(ui::TextField* textField) override;
     bool textFieldShouldReturn(ui::TextField* textField) override;

@@ -5,8 +5,7 @@
 // The radius picker of the new-folder screen: its two columns (a large and a small unit) and the
 // radius text that a choice in them makes, in kilometres and metres for a metric region, else in
 // miles and feet.
-class RadiusChoice
-{
+class RadiusChoice {
 public:
     // The current locale's measurement system; read each time, as the region may change.
     static bool usesMetricSystem();

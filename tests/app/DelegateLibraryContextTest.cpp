@@ -35,11 +35,11 @@ TEST(DelegateLibraryContextTest, ReachesTheDelegatesObjectsAndFactories)
         opened = folder;
         return new ui::ViewController;
     };
-    const FolderRecord work = makeFolderRecord({{"name", "Work"}, {"type", "Standard"}});
+    const FolderRecord work = makeFolderRecord({ { "name", "Work" }, { "type", "Standard" } });
     delete library.makeNewRecordingScreen(true);
     delete library.makeFolderContentsScreen(work);
     ParleyAppDelegate::screens() = {};
-    EXPECT_EQ(recordFlags, QList<bool>{true});
+    EXPECT_EQ(recordFlags, QList<bool> { true });
     EXPECT_EQ(opened, work);
 }
 

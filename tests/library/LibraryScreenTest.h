@@ -25,8 +25,7 @@
 // The application's shared objects for one screen test: the folder list stored in the test's
 // defaults, a recordings database with its store, a position that the test sets, and screen
 // factories that note what the screens ask for.
-class TestContext : public PLLibraryContext
-{
+class TestContext : public PLLibraryContext {
 public:
     PLFolderList& folderList() override { return *folders; }
     PLRecordingsDataModel& recordingsDataModel() override { return *store; }
@@ -66,12 +65,11 @@ public:
 
 inline QVariantMap folder(const QString& name, const QString& type = QStringLiteral("Standard"))
 {
-    return {{"name", name}, {"type", type}};
+    return { { "name", name }, { "type", type } };
 }
 
 // A shown phone window with instant animations, a fresh home folder and its recordings database.
-class LibraryScreenTest : public ::testing::Test
-{
+class LibraryScreenTest : public ::testing::Test {
 protected:
     LibraryScreenTest()
     {
@@ -92,7 +90,10 @@ protected:
         UserDefaults::standardUserDefaults().synchronize();
     }
     // The records stored under "folders", read back as the next launch reads them.
-    static QVariantList storedFolders() { return UserDefaults::standardUserDefaults().arrayForKey("folders"); }
+    static QVariantList storedFolders()
+    {
+        return UserDefaults::standardUserDefaults().arrayForKey("folders");
+    }
     static QStringList storedNames()
     {
         QStringList names;

@@ -1,5 +1,5 @@
-#include "library/PLFolderTableViewCell.h"
 #include "library/PLFolderViewController.h"
+#include "library/PLFolderTableViewCell.h"
 #include "library/PLNewFolderViewController.h"
 #include "platform/NotificationCenter.h"
 #include "ui/ActionSheet.h"
@@ -16,8 +16,7 @@
 
 namespace {
 
-class FolderListTest : public LibraryScreenTest
-{
+class FolderListTest : public LibraryScreenTest {
 protected:
     // The folder list screen at the root of a navigation stack, as the launch shows it.
     PLFolderViewController* show(const QVariantList& records)
@@ -33,7 +32,8 @@ protected:
     ui::TableView* table() { return screen->folderTable(); }
     PLFolderTableViewCell* cell(int row)
     {
-        return static_cast<PLFolderTableViewCell*>(table()->cellForRowAtIndexPath(ui::IndexPath::forRow(row)));
+        return static_cast<PLFolderTableViewCell*>(
+            table()->cellForRowAtIndexPath(ui::IndexPath::forRow(row)));
     }
     QStringList rowNames()
     {
@@ -61,9 +61,9 @@ protected:
 
 TEST_F(FolderListTest, RowZeroIsAllRecordingsThenTheFoldersInOrder)
 {
-    show({folder("Work"), folder("Near", "Smart Location"), folder("News", "Smart Keyword")});
+    show({ folder("Work"), folder("Near", "Smart Location"), folder("News", "Smart Keyword") });
     EXPECT_EQ(navigation->navigationBar()->title(), "Murmur");
-    EXPECT_EQ(rowNames(), (QStringList{"All Recordings", "Work", "Near", "News"}));
+    EXPECT_EQ(rowNames(), (QStringList { "All Recordings", "Work", "Near", "News" }));
     EXPECT_EQ(table()->rowHeight(), 50);
     EXPECT_EQ(cell(1)->reuseIdentifier(), "FolderCell");
     EXPECT_EQ(cell(1)->accessoryType(), ui::TableViewCell::AccessoryType::DisclosureIndicator);
@@ -77,7 +77,7 @@ TEST_F(FolderListTest, EditWithoutFoldersOnlyAlerts)
 {
     show({});
     screen->edit();
-    EXPECT_EQ(alertMessages(), QStringList{"No editable folders available"});
+    EXPECT_EQ(alertMessages(), QStringList { "No editable folders available" });
     EXPECT_EQ(ui::AlertView::visible().constFirst()->title(), "");
     EXPECT_FALSE(table()->isEditing());
     EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), screen->editButton());
@@ -85,7 +85,7 @@ TEST_F(FolderListTest, EditWithoutFoldersOnlyAlerts)
 
 TEST_F(FolderListTest, EditModeLeavesRowZeroAlone)
 {
-    show({folder("Work"), folder("Home")});
+    show({ folder("Work"), folder("Home") });
     ui::TouchSimulator::tap(navigation->navigationBar()->rightButton());
     ASSERT_TRUE(table()->isEditing());
     EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), screen->doneButton());
@@ -103,17 +103,16 @@ TEST_F(FolderListTest, EditModeLeavesRowZeroAlone)
 
 TEST_F(FolderListTest, AMoveOntoRowZeroLandsOnRowOneAndIsStored)
 {
-    show({folder("A"), folder("B"), folder("C")});
+    show({ folder("A"), folder("B"), folder("C") });
     screen->edit();
     EXPECT_EQ(table()->dropRow(ui::IndexPath::forRow(3), ui::IndexPath::forRow(0)), ui::IndexPath::forRow(1));
-    EXPECT_EQ(rowNames(), (QStringList{"All Recordings", "C", "A", "B"}));
-    EXPECT_EQ(storedNames(), (QStringList{"C", "A", "B"}));
+    EXPECT_EQ(rowNames(), (QStringList { "All Recordings", "C", "A", "B" }));
+    EXPECT_EQ(storedNames(), (QStringList { "C", "A", "B" }));
     table()->dropRow(ui::IndexPath::forRow(1), ui::IndexPath::forRow(3));
-    EXPECT_EQ(storedNames(), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(storedNames(), (QStringList { "A", "B", "C" }));
 }
 
-struct SmartDeleteCase
-{
+struct SmartDeleteCase {
     const char* name;
     QVariantList folders;
     int row;
@@ -136,22 +135,19 @@ TEST_P(SmartDeleteTest, GoesAtOnceAndEndsEditModeWhenOneFolderRemains)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SmartDeleteTest,
-    ::testing::Values(
-        SmartDeleteCase{"twoOfThreeRemain", {folder("K", "Smart Keyword"),
-            folder("A"), folder("B")}, 1, {"A", "B"}, true},
-        SmartDeleteCase{"oneRemains", {folder("A"),
-            folder("L", "Smart Location")}, 2, {"A"}, false},
-        SmartDeleteCase{"noneRemains", {folder("L", "Smart Location")}, 1, {}, true}),
+    ::testing::Values(SmartDeleteCase { "twoOfThreeRemain",
+                          { folder("K", "Smart Keyword"), folder("A"), folder("B") }, 1, { "A", "B" }, true },
+        SmartDeleteCase { "oneRemains", { folder("A"), folder("L", "Smart Location") }, 2, { "A" }, false },
+        SmartDeleteCase { "noneRemains", { folder("L", "Smart Location") }, 1, {}, true }),
     [](const auto& info) { return std::string(info.param.name); });
 
-class PlainDeleteTest : public FolderListTest
-{
+class PlainDeleteTest : public FolderListTest {
 protected:
     void SetUp() override
     {
-        kept = library.insert({"kept", "Other"});
-        filed = library.insert({"filed", "Work"});
-        show({folder("Work"), folder("Other")});
+        kept = library.insert({ "kept", "Other" });
+        filed = library.insert({ "filed", "Work" });
+        show({ folder("Work"), folder("Other") });
         screen->edit();
         deleteRow(1);
     }
@@ -168,19 +164,19 @@ TEST_F(PlainDeleteTest, AsksFirst)
     ui::ActionSheet* sheet = openSheet();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->title(), "Are you sure you want to delete?");
-    EXPECT_EQ(sheet->buttonTitles(), (QStringList{"Folder Only", "Folder and Contents", "Cancel"}));
+    EXPECT_EQ(sheet->buttonTitles(), (QStringList { "Folder Only", "Folder and Contents", "Cancel" }));
     EXPECT_EQ(sheet->destructiveButtonIndex(), 1);
     EXPECT_EQ(sheet->cancelButtonIndex(), 2);
     EXPECT_EQ(screen->currentDeletePath(), ui::IndexPath::forRow(1));
-    EXPECT_EQ(storedNames(), (QStringList{"Work", "Other"}));
+    EXPECT_EQ(storedNames(), (QStringList { "Work", "Other" }));
     EXPECT_TRUE(table()->isEditing());
 }
 
 TEST_F(PlainDeleteTest, FolderOnlyKeepsItsRecordingsUnfiled)
 {
     openSheet()->tapButtonAtIndex(0);
-    EXPECT_EQ(storedNames(), QStringList{"Other"});
-    EXPECT_EQ(rowNames(), (QStringList{"All Recordings", "Other"}));
+    EXPECT_EQ(storedNames(), QStringList { "Other" });
+    EXPECT_EQ(rowNames(), (QStringList { "All Recordings", "Other" }));
     EXPECT_EQ(folderOf(filed), "");
     EXPECT_EQ(folderOf(kept), "Other");
     EXPECT_FALSE(context.store->recordingForRecid(QString::number(filed)).isNull());
@@ -190,7 +186,7 @@ TEST_F(PlainDeleteTest, FolderOnlyKeepsItsRecordingsUnfiled)
 TEST_F(PlainDeleteTest, FolderAndContentsDeletesItsRecordingsAndAudio)
 {
     openSheet()->tapButtonAtIndex(1);
-    EXPECT_EQ(storedNames(), QStringList{"Other"});
+    EXPECT_EQ(storedNames(), QStringList { "Other" });
     EXPECT_EQ(TestLibrary::sqlite3("SELECT group_concat(recid) FROM recordings"), QString::number(kept));
     EXPECT_FALSE(QFile::exists(TestLibrary::audioPath(filed)));
     EXPECT_TRUE(QFile::exists(TestLibrary::audioPath(kept)));
@@ -201,25 +197,25 @@ TEST_F(PlainDeleteTest, CancelEndsEditModeAndDeletesNothing)
 {
     openSheet()->tapButtonAtIndex(2);
     EXPECT_FALSE(table()->isEditing());
-    EXPECT_EQ(storedNames(), (QStringList{"Work", "Other"}));
+    EXPECT_EQ(storedNames(), (QStringList { "Work", "Other" }));
     EXPECT_EQ(folderOf(filed), "Work");
 }
 
 TEST_F(FolderListTest, AskingToDeleteTheOnlyPlainFolderEndsEditModeWithTheSheetOpen)
 {
-    show({folder("Work")});
+    show({ folder("Work") });
     screen->edit();
     deleteRow(1);
     ASSERT_TRUE(openSheet());
     EXPECT_FALSE(table()->isEditing());
     openSheet()->tapButtonAtIndex(0);
-    EXPECT_EQ(storedNames(), QStringList{});
+    EXPECT_EQ(storedNames(), QStringList {});
     EXPECT_EQ(table()->numberOfRowsInSection(0), 1);
 }
 
 TEST_F(FolderListTest, TappingARowOpensItsFolderAndReturningClearsTheSelection)
 {
-    show({folder("Work")});
+    show({ folder("Work") });
     context.currentFolder = "Work";
     ui::TouchSimulator::tap(cell(1));
     ASSERT_EQ(context.openedFolders.size(), 1);
@@ -235,12 +231,13 @@ TEST_F(FolderListTest, TappingARowOpensItsFolderAndReturningClearsTheSelection)
 
     ui::TouchSimulator::tap(cell(0));
     ASSERT_EQ(context.openedFolders.size(), 2);
-    EXPECT_EQ(*context.openedFolders[1], (QVariantMap{{"name", "All Recordings"}, {"type", "Standard"}}));
+    EXPECT_EQ(
+        *context.openedFolders[1], (QVariantMap { { "name", "All Recordings" }, { "type", "Standard" } }));
 }
 
 TEST_F(FolderListTest, WithoutAFolderScreenATapDoesNothingVisible)
 {
-    show({folder("Work")});
+    show({ folder("Work") });
     context.hasScreenFactories = false;
     ui::TouchSimulator::tap(cell(1));
     EXPECT_EQ(navigation->viewControllers().size(), 1);
@@ -251,14 +248,14 @@ TEST_F(FolderListTest, ComposeAndShakeOpenTheRecordingScreenOnlyWhileShowing)
 {
     show({});
     screen->compose();
-    EXPECT_EQ(context.recordFlags, QList<bool>{false});
+    EXPECT_EQ(context.recordFlags, QList<bool> { false });
     auto* modal = qobject_cast<ui::NavigationController*>(screen->modalViewController());
     ASSERT_TRUE(modal);
     modal->topViewController()->dismissModalViewController(true);
     ASSERT_EQ(screen->modalViewController(), nullptr);
 
     NotificationCenter::defaultCenter().post("Shaken");
-    EXPECT_EQ(context.recordFlags, (QList<bool>{false, true}));
+    EXPECT_EQ(context.recordFlags, (QList<bool> { false, true }));
     ASSERT_TRUE(screen->modalViewController());
     // Covered by the recording screen, the list no longer answers a shake.
     NotificationCenter::defaultCenter().post("Shaken");
@@ -274,8 +271,7 @@ TEST_F(FolderListTest, AddFolderPresentsTheNewFolderScreenInItsOwnStack)
     EXPECT_TRUE(qobject_cast<PLNewFolderViewController*>(modal->topViewController()));
 }
 
-class KeyboardMoveTest : public FolderListTest
-{
+class KeyboardMoveTest : public FolderListTest {
 protected:
     void SetUp() override
     {
@@ -321,7 +317,8 @@ TEST_F(KeyboardMoveTest, ScrollingAnEditAwayNeverRenamesAnotherFolder)
     for (int row = 1; row <= 3; ++row)
         EXPECT_EQ(cell(row)->textField()->text(), QString("Folder %1").arg(row));
     screen->done();
-    EXPECT_EQ(storedNames(), (QStringList{"Folder 1", "Folder 2", "Folder 3", "Folder 4", "Folder 5b", "Folder 6"}));
+    EXPECT_EQ(storedNames(),
+        (QStringList { "Folder 1", "Folder 2", "Folder 3", "Folder 4", "Folder 5b", "Folder 6" }));
     EXPECT_TRUE(ui::AlertView::visible().isEmpty());
 }
 

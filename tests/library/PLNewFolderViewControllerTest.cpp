@@ -1,6 +1,6 @@
+#include "library/PLNewFolderViewController.h"
 #include "library/KTWTextTableCell.h"
 #include "library/PLFolderPicker.h"
-#include "library/PLNewFolderViewController.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationItem.h"
 #include "ui/PickerView.h"
@@ -17,8 +17,7 @@ namespace {
 const QLocale kMetric(QLocale::German, QLocale::Germany);
 const QLocale kImperial(QLocale::English, QLocale::UnitedStates);
 
-class NewFolderTest : public LibraryScreenTest
-{
+class NewFolderTest : public LibraryScreenTest {
 protected:
     NewFolderTest() { QLocale::setDefault(kMetric); }
     ~NewFolderTest() override { QLocale::setDefault(QLocale::c()); }
@@ -51,7 +50,8 @@ protected:
     }
     void chooseType(const QString& type)
     {
-        choose(screen->folderPicker(), QStringList{"Standard", "Smart Location", "Smart Keyword"}.indexOf(type));
+        choose(screen->folderPicker(),
+            QStringList { "Standard", "Smart Location", "Smart Keyword" }.indexOf(type));
     }
     void type(KTWTextTableCell* cell, const QString& text)
     {
@@ -92,7 +92,8 @@ TEST_F(NewFolderTest, StartsAsAPlainFolderForm)
 TEST_F(NewFolderTest, PickerRows)
 {
     present();
-    EXPECT_EQ(pickerTitles(screen->folderPicker(), 0), (QStringList{"Standard", "Smart Location", "Smart Keyword"}));
+    EXPECT_EQ(pickerTitles(screen->folderPicker(), 0),
+        (QStringList { "Standard", "Smart Location", "Smart Keyword" }));
     EXPECT_EQ(screen->widthForComponent(screen->folderPicker()->pickerView(), 0), 200);
     EXPECT_EQ(screen->widthForComponent(screen->radiusPicker()->pickerView(), 1), 80);
 
@@ -160,12 +161,13 @@ TEST_F(NewFolderTest, RadiusRowShowsTheChosenRadiusAndSaveStoresItsCounts)
     EXPECT_FALSE(isOpen());
     EXPECT_EQ(savedFolder().value("name"), "Near");
     EXPECT_EQ(savedFolder().value("type"), "Smart Location");
-    EXPECT_EQ(savedFolder().value("smartfilter").toStringList(), (QStringList{"20", "11.576124", "48.137154"}));
+    EXPECT_EQ(
+        savedFolder().value("smartfilter").toStringList(), (QStringList { "20", "11.576124", "48.137154" }));
 }
 
 TEST_F(NewFolderTest, UntouchedRadiusIsTheDefaultCount)
 {
-    for (const auto& [locale, count] : {std::pair{kMetric, "100"}, std::pair{kImperial, "60"}}) {
+    for (const auto& [locale, count] : { std::pair { kMetric, "100" }, std::pair { kImperial, "60" } }) {
         SCOPED_TRACE(count);
         QLocale::setDefault(locale);
         present();
@@ -219,7 +221,7 @@ TEST_F(NewFolderTest, StandardRemovesTheThirdRowAndStoresNoFilter)
     EXPECT_EQ(screen->settingsTable()->numberOfSections(), 1);
     screen->save();
     EXPECT_FALSE(isOpen());
-    EXPECT_EQ(savedFolder(), (QVariantMap{{"name", "Work"}, {"type", "Standard"}}));
+    EXPECT_EQ(savedFolder(), (QVariantMap { { "name", "Work" }, { "type", "Standard" } }));
 }
 
 TEST_F(NewFolderTest, SavingWhileTypingKeywordsUsesTheTextSoFar)
@@ -231,11 +233,10 @@ TEST_F(NewFolderTest, SavingWhileTypingKeywordsUsesTheTextSoFar)
     ASSERT_TRUE(screen->radiusCell()->textField()->isFirstResponder());
     screen->save();
     EXPECT_FALSE(isOpen());
-    EXPECT_EQ(savedFolder().value("smartfilter").toStringList(), (QStringList{"news", "", "sport", ""}));
+    EXPECT_EQ(savedFolder().value("smartfilter").toStringList(), (QStringList { "news", "", "sport", "" }));
 }
 
-struct RefusedCase
-{
+struct RefusedCase {
     const char* name;
     QString folderName;
     QString type;
@@ -249,7 +250,7 @@ class RefusedSaveTest : public NewFolderTest, public ::testing::WithParamInterfa
 TEST_P(RefusedSaveTest, AlertsAndKeepsWhatWasTyped)
 {
     const RefusedCase& c = GetParam();
-    present({folder("Work")});
+    present({ folder("Work") });
     if (!c.located)
         context.location = QGeoCoordinate();
     type(screen->nameCell(), c.folderName);
@@ -258,12 +259,12 @@ TEST_P(RefusedSaveTest, AlertsAndKeepsWhatWasTyped)
         type(screen->radiusCell(), c.keywords);
     screen->save();
 
-    EXPECT_EQ(alertMessages(), QStringList{c.message});
+    EXPECT_EQ(alertMessages(), QStringList { c.message });
     EXPECT_EQ(ui::AlertView::visible().constFirst()->title(), "");
-    EXPECT_EQ(ui::AlertView::visible().constFirst()->buttonTitles(), QStringList{"OK"});
+    EXPECT_EQ(ui::AlertView::visible().constFirst()->buttonTitles(), QStringList { "OK" });
     dismissAlerts();
     EXPECT_TRUE(isOpen());
-    EXPECT_EQ(storedNames(), QStringList{"Work"});
+    EXPECT_EQ(storedNames(), QStringList { "Work" });
     EXPECT_EQ(screen->nameCell()->value(), c.folderName);
     EXPECT_EQ(screen->folderType(), c.type);
     if (c.type == "Smart Keyword") {
@@ -272,16 +273,16 @@ TEST_P(RefusedSaveTest, AlertsAndKeepsWhatWasTyped)
 }
 
 INSTANTIATE_TEST_SUITE_P(Checks, RefusedSaveTest,
-    ::testing::Values(RefusedCase{"emptyName", "", "Standard", "", true, "Please enter a folder name."},
-        RefusedCase{"takenIgnoringCase", "work", "Standard", "", true,
-            "Folder 'work' already exists, please choose a different name. "},
-        RefusedCase{"reserved", "all recordings", "Smart Keyword", "news", true,
-            "Folder 'all recordings' is reserved by Murmur, please choose a different name."},
-        RefusedCase{"noPosition", "Near", "Smart Location", "", false,
+    ::testing::Values(RefusedCase { "emptyName", "", "Standard", "", true, "Please enter a folder name." },
+        RefusedCase { "takenIgnoringCase", "work", "Standard", "", true,
+            "Folder 'work' already exists, please choose a different name. " },
+        RefusedCase { "reserved", "all recordings", "Smart Keyword", "news", true,
+            "Folder 'all recordings' is reserved by Murmur, please choose a different name." },
+        RefusedCase { "noPosition", "Near", "Smart Location", "", false,
             "Your current location can not be determined at this time. 'Smart Location' does not work "
-            "without this. Please try again in a few moments."},
-        RefusedCase{"blankKeywords", "News", "Smart Keyword", "   ", true,
-            "You must enter a keyword for a Smart Keyword folder."}),
+            "without this. Please try again in a few moments." },
+        RefusedCase { "blankKeywords", "News", "Smart Keyword", "   ", true,
+            "You must enter a keyword for a Smart Keyword folder." }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NewFolderTest, CancelStoresNothing)

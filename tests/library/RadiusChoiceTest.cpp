@@ -9,8 +9,7 @@
 
 namespace {
 
-struct RadiusCase
-{
+struct RadiusCase {
     const char* name;
     bool metric;
     int largeRow;
@@ -30,23 +29,23 @@ TEST_P(RadiusTextTest, TextAndStoredCounts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, RadiusTextTest,
-    ::testing::Values(RadiusCase{"kmAndM", true, 2, 2, "2 km 40 m", {"2", "40"}},
-        RadiusCase{"kmOnly", true, 2, 0, "2 km 0 m", {"2", "0"}},
-        RadiusCase{"metresOnly", true, 0, 2, " 40 m", {"40"}},
-        RadiusCase{"zeroBecomesTwentyMetres", true, 0, 0, " 20 m", {"20"}},
-        RadiusCase{"largestMetric", true, 99, 49, "99 km 980 m", {"99", "980"}},
-        RadiusCase{"miAndFt", false, 3, 2, "3 mi 120 ft", {"3", "120"}},
-        RadiusCase{"feetOnly", false, 0, 87, " 5220 ft", {"5220"}},
-        RadiusCase{"zeroBecomesSixtyFeet", false, 0, 0, " 60 ft", {"60"}},
-        RadiusCase{"miOnly", false, 1, 0, "1 mi 0 ft", {"1", "0"}}),
+    ::testing::Values(RadiusCase { "kmAndM", true, 2, 2, "2 km 40 m", { "2", "40" } },
+        RadiusCase { "kmOnly", true, 2, 0, "2 km 0 m", { "2", "0" } },
+        RadiusCase { "metresOnly", true, 0, 2, " 40 m", { "40" } },
+        RadiusCase { "zeroBecomesTwentyMetres", true, 0, 0, " 20 m", { "20" } },
+        RadiusCase { "largestMetric", true, 99, 49, "99 km 980 m", { "99", "980" } },
+        RadiusCase { "miAndFt", false, 3, 2, "3 mi 120 ft", { "3", "120" } },
+        RadiusCase { "feetOnly", false, 0, 87, " 5220 ft", { "5220" } },
+        RadiusCase { "zeroBecomesSixtyFeet", false, 0, 0, " 60 ft", { "60" } },
+        RadiusCase { "miOnly", false, 1, 0, "1 mi 0 ft", { "1", "0" } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RadiusChoiceTest, InitialTextStoresOneCount)
 {
     EXPECT_EQ(RadiusChoice::initialText(true), "100 m");
-    EXPECT_EQ(PLFolderList::radiusCounts(RadiusChoice::initialText(true), true), QStringList{"100"});
+    EXPECT_EQ(PLFolderList::radiusCounts(RadiusChoice::initialText(true), true), QStringList { "100" });
     EXPECT_EQ(RadiusChoice::initialText(false), "60 ft");
-    EXPECT_EQ(PLFolderList::radiusCounts(RadiusChoice::initialText(false), false), QStringList{"60"});
+    EXPECT_EQ(PLFolderList::radiusCounts(RadiusChoice::initialText(false), false), QStringList { "60" });
 }
 
 TEST(RadiusChoiceTest, ColumnsByMeasurementSystem)

@@ -22,8 +22,7 @@
 namespace {
 
 // The shared objects of a run, in the shot's home folder. The screens it is given go first.
-class ShotContext : public QObject, public PLLibraryContext
-{
+class ShotContext : public QObject, public PLLibraryContext {
 public:
     ShotContext(const QVariantList& folders, QObject* owner)
         : QObject(owner)
@@ -43,7 +42,7 @@ public:
     ui::ViewController* makeNewRecordingScreen(bool) override { return nullptr; }
     ui::ViewController* makeFolderContentsScreen(const FolderRecord&) override { return nullptr; }
 
-    QGeoCoordinate location{52.520008, 13.404954};
+    QGeoCoordinate location { 52.520008, 13.404954 };
 
 private:
     std::unique_ptr<PLFolderList> m_folders;
@@ -51,8 +50,7 @@ private:
 };
 
 // A region for one shot; the one before comes back with the shot's owner.
-class DefaultLocale : public QObject
-{
+class DefaultLocale : public QObject {
 public:
     DefaultLocale(const QLocale& locale, QObject* owner)
         : QObject(owner)
@@ -67,11 +65,11 @@ private:
 
 QVariantMap folder(const char* name, const char* type = "Standard")
 {
-    return {{"name", name}, {"type", type}};
+    return { { "name", name }, { "type", type } };
 }
 
-const QVariantList kFolders{folder("Work"), folder("Lectures"), folder("Near home", "Smart Location"),
-    folder("Interviews", "Smart Keyword"), folder("Ideas")};
+const QVariantList kFolders { folder("Work"), folder("Lectures"), folder("Near home", "Smart Location"),
+    folder("Interviews", "Smart Keyword"), folder("Ideas") };
 
 PLFolderViewController* showFolderList(
     screenshots::Shot& shot, const QVariantList& folders = kFolders, bool located = true)
@@ -134,7 +132,8 @@ MURMUR_SCREENSHOT(folderListDeleteSheet, "folder-list-delete-sheet")
 {
     PLFolderViewController* screen = showFolderList(shot);
     screen->edit();
-    screen->commitEditingStyle(screen->folderTable(), ui::TableViewCell::EditingStyle::Delete, ui::IndexPath::forRow(1));
+    screen->commitEditingStyle(
+        screen->folderTable(), ui::TableViewCell::EditingStyle::Delete, ui::IndexPath::forRow(1));
 }
 
 MURMUR_SCREENSHOT(folderListNoFolders, "folder-list-alert-no-folders")
@@ -190,8 +189,7 @@ MURMUR_SCREENSHOT(newFolderKeyword, "new-folder-keyword")
 namespace {
 
 // Each refusal of Save, with what was typed to cause it.
-struct Refusal
-{
+struct Refusal {
     const char* shot;
     const char* name;
     int type;
@@ -200,11 +198,11 @@ struct Refusal
 };
 
 const Refusal kRefusals[] = {
-    {"new-folder-alert-empty-name", "", kStandard, "", true},
-    {"new-folder-alert-exists", "work", kStandard, "", true},
-    {"new-folder-alert-reserved", "All recordings", kStandard, "", true},
-    {"new-folder-alert-no-location", "Office", kLocation, "", false},
-    {"new-folder-alert-no-keyword", "News", kKeyword, "  ", true},
+    { "new-folder-alert-empty-name", "", kStandard, "", true },
+    { "new-folder-alert-exists", "work", kStandard, "", true },
+    { "new-folder-alert-reserved", "All recordings", kStandard, "", true },
+    { "new-folder-alert-no-location", "Office", kLocation, "", false },
+    { "new-folder-alert-no-keyword", "News", kKeyword, "  ", true },
 };
 
 const bool kRefusalsRegistered = [] {
