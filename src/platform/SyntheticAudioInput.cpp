@@ -7,7 +7,8 @@
 #include <numbers>
 
 namespace {
-constexpr int kTickMs = 10;
+// Often enough that a 0.1-second buffer fills on time, rarely enough to cost almost nothing.
+constexpr int kTickMs = 20;
 constexpr double kToneAmplitude = 0.5 * 32767;
 } // namespace
 
@@ -79,9 +80,20 @@ void SyntheticAudioInput::generate(int16_t* samples, size_t frames)
     if (m_wav)
         filled = m_wav->read(samples, frames);
     else if (m_hz > 0) {
+        // One sine and cosine per chunk, a rotation for the samples in between: a sine call per
+        // sample would cost more than encoding them.
         const double step = 2 * std::numbers::pi * m_hz / kSampleRate;
-        for (; filled < frames; ++filled)
-            samples[filled] = int16_t(std::lround(kToneAmplitude * std::sin(step * double(m_delivered + int64_t(filled)))));
+        const double stepSin = std::sin(step);
+        const double stepCos = std::cos(step);
+        double s = std::sin(step * double(m_delivered));
+        double c = std::cos(step * double(m_delivered));
+        for (; filled < frames; ++filled) {
+            const double value = kToneAmplitude * s;
+            samples[filled] = int16_t(value >= 0 ? value + 0.5 : value - 0.5);
+            const double next = s * stepCos + c * stepSin;
+            c = c * stepCos - s * stepSin;
+            s = next;
+        }
     }
     std::fill(samples + filled, samples + frames, int16_t(0));
 }
