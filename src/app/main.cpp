@@ -1,9 +1,8 @@
+#include "app/ApplicationScreens.h"
 #include "app/DelegateLibraryContext.h"
 #include "app/ParleyAppDelegate.h"
-#include "library/PLFolderViewController.h"
 #include "platform/Paths.h"
 #include "platform/TerminationSignals.h"
-#include "recording/PLNewRecordingViewController.h"
 
 #include <QApplication>
 
@@ -15,8 +14,7 @@ int main(int argc, char** argv)
 
     ParleyAppDelegate delegate;
     DelegateLibraryContext library(delegate);
-    ParleyAppDelegate::screens().folderList = [&library] { return new PLFolderViewController(library); };
-    ParleyAppDelegate::screens().newRecording = [](bool record) { return new PLNewRecordingViewController(record); };
+    registerApplicationScreens(library);
 
     // Closing the window, SIGTERM and SIGINT all end the run through the same exit sequence.
     TerminationSignals termination;

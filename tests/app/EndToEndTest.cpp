@@ -1,0 +1,245 @@
+// A person's first session, through the real screens of a launched application: folders of the
+// three kinds made, reordered and renamed; recordings made with a pause, played back with the
+// scrubber and saved; then a quit in the middle of a recording. What it leaves is read back with
+// the sqlite3 command and ffprobe.
+
+#include "app/ApplicationScreens.h"
+#include "app/DelegateLibraryContext.h"
+#include "app/ParleyAppDelegate.h"
+#include "audio/PLMediaHome.h"
+#include "library/KTWTextTableCell.h"
+#include "library/PLFolderPicker.h"
+#include "library/PLFolderTableViewCell.h"
+#include "library/PLFolderViewController.h"
+#include "library/PLNewFolderViewController.h"
+#include "platform/LocationManager.h"
+#include "platform/Paths.h"
+#include "platform/UserDefaults.h"
+#include "recording/PLNewRecordingViewController.h"
+#include "storage/PLRecordingsDataModel.h"
+#include "ui/AlertView.h"
+#include "ui/Animation.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
+#include "ui/PickerView.h"
+#include "ui/Slider.h"
+#include "ui/TableView.h"
+#include "ui/TextField.h"
+#include "ui/TouchSimulator.h"
+
+#include "TempHome.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool waitFor(const std::function<bool()>& condition, int ms = 15000)
+{
+    return QTest::qWaitFor(condition, ms);
+}
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000))
+        return QStringLiteral("(%1 did not finish)").arg(program);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QString sqlite3(const QString& sql)
+{
+    return run(QStringLiteral("sqlite3"), {Paths::databasePath(), sql});
+}
+
+qint64 temporarySize()
+{
+    return QFileInfo(Paths::temporaryRecordingPath()).size();
+}
+
+class EndToEndTest : public ::testing::Test
+{
+protected:
+    EndToEndTest()
+    {
+        ui::Animation::setInstant(true);
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        qputenv("MURMUR_AUDIO_INPUT", "tone:440");
+        qputenv("MURMUR_AUDIO_OUTPUT", "null");
+        qputenv("MURMUR_NMEA", MURMUR_TRACK_NMEA);
+        qputenv("MURMUR_SERVICE_URL", "http://127.0.0.1:9"); // nothing answers there
+        library = std::make_unique<DelegateLibraryContext>(delegate);
+        registerApplicationScreens(*library);
+    }
+    ~EndToEndTest() override
+    {
+        for (ui::AlertView* alert : ui::AlertView::visible())
+            alert->tapButtonAtIndex(0);
+        QLocale::setDefault(QLocale::c());
+        ParleyAppDelegate::screens() = {};
+    }
+
+    PLFolderViewController* folderList() const
+    {
+        return qobject_cast<PLFolderViewController*>(delegate.navigationController()->viewControllers().value(0));
+    }
+    template <typename Screen>
+    Screen* modalScreen() const
+    {
+        auto* navigation = qobject_cast<ui::NavigationController*>(folderList()->modalViewController());
+        return navigation ? qobject_cast<Screen*>(navigation->topViewController()) : nullptr;
+    }
+    static void answer(int index)
+    {
+        ASSERT_FALSE(ui::AlertView::visible().isEmpty());
+        ui::AlertView::visible().last()->tapButtonAtIndex(index);
+    }
+
+    void createFolder(const QString& name, const QString& type, const QString& keywords = {})
+    {
+        folderList()->addFolder();
+        auto* screen = modalScreen<PLNewFolderViewController>();
+        ASSERT_TRUE(screen);
+        screen->nameCell()->textField()->setText(name);
+        const int typeRow = QStringList{"Standard", "Smart Location", "Smart Keyword"}.indexOf(type);
+        screen->folderPicker()->pickerView()->selectRow(typeRow, 0, false);
+        screen->didSelectRow(screen->folderPicker()->pickerView(), typeRow, 0);
+        if (!keywords.isEmpty()) {
+            ASSERT_TRUE(screen->radiusCell()->textField()->becomeFirstResponder());
+            screen->radiusCell()->textField()->setText(keywords);
+        }
+        if (type == "Smart Location") {
+            // 2 km and 40 m on the radius picker.
+            ui::PickerView* radius = screen->radiusPicker()->pickerView();
+            radius->selectRow(2, 0, false);
+            screen->didSelectRow(radius, 2, 0);
+            radius->selectRow(2, 1, false);
+            screen->didSelectRow(radius, 2, 1);
+        }
+        screen->save();
+        ASSERT_EQ(folderList()->modalViewController(), nullptr)
+            << (ui::AlertView::visible().isEmpty() ? "" : ui::AlertView::visible().last()->message().toStdString());
+    }
+
+    // Lets the recording under way grow by that much audio.
+    static void recordFor(qint64 bytes)
+    {
+        const qint64 before = temporarySize();
+        ASSERT_TRUE(waitFor([&] { return temporarySize() > before + bytes; }));
+    }
+
+    TempHome home;
+    ParleyAppDelegate delegate;
+    std::unique_ptr<DelegateLibraryContext> library;
+};
+
+} // namespace
+
+TEST_F(EndToEndTest, FoldersRecordingsAndAQuitInTheMiddleOfARecording)
+{
+    delegate.applicationDidFinishLaunching();
+    ASSERT_TRUE(folderList());
+    ASSERT_EQ(ui::AlertView::visible().size(), 1);
+    EXPECT_EQ(ui::AlertView::visible().first()->title(), "Welcome to Murmur!");
+    answer(0);
+    ASSERT_TRUE(waitFor([&] { return delegate.locationManager()->location().isValid(); }));
+
+    // Folders of each kind, then the last one moved to the top and the plain one renamed.
+    createFolder("Work", "Standard");
+    createFolder("Calls", "Smart Keyword", "call meeting");
+    createFolder("Near the office", "Smart Location");
+    PLFolderViewController* list = folderList();
+    list->edit();
+    // Dropped onto "All Recordings", it lands in the first folder row.
+    EXPECT_EQ(list->folderTable()->dropRow(ui::IndexPath::forRow(3, 0), ui::IndexPath::forRow(0, 0)).row, 1);
+    auto* workCell = qobject_cast<PLFolderTableViewCell*>(
+        list->folderTable()->cellForRowAtIndexPath(ui::IndexPath::forRow(2, 0)));
+    ASSERT_TRUE(workCell);
+    ASSERT_EQ(workCell->textField()->text(), "Work");
+    ASSERT_TRUE(workCell->textField()->becomeFirstResponder());
+    workCell->textField()->setText("Work 'n' play");
+    workCell->textField()->resignFirstResponder();
+    list->done();
+    const QVariantList stored = UserDefaults::standardUserDefaults().arrayForKey("folders");
+    ASSERT_EQ(stored.size(), 3);
+    EXPECT_EQ(stored[0].toMap().value("name").toString(), "Near the office");
+    EXPECT_EQ(stored[0].toMap().value("smartfilter").toList().mid(0, 2), (QVariantList{"2", "40"}));
+    EXPECT_EQ(stored[1].toMap().value("name").toString(), "Work 'n' play");
+    EXPECT_EQ(stored[2].toMap().value("smartfilter").toList(), (QVariantList{"call", "meeting"}));
+
+    // A recording with a pause and a resume, played back from the middle, saved with a title
+    // into the plain folder.
+    list->compose();
+    auto* screen = modalScreen<PLNewRecordingViewController>();
+    ASSERT_TRUE(screen);
+    ui::TouchSimulator::tap(screen->recordButton());
+    recordFor(4000);
+    ui::TouchSimulator::tap(screen->recordPauseButton());
+    EXPECT_EQ(CurrentState.load(), kEngineRecordingPaused);
+    QTest::qWait(300); // a pause the clock must leave out
+    ui::TouchSimulator::tap(screen->recordButton());
+    answer(1); // "Overwrite" resumes the paused recording
+    EXPECT_EQ(CurrentState.load(), kEngineRecording);
+    recordFor(4000);
+    ui::TouchSimulator::tap(screen->stopButton());
+    EXPECT_EQ(CurrentState.load(), kEngineIdle);
+
+    ui::TouchSimulator::tap(screen->playButton());
+    EXPECT_EQ(CurrentState.load(), kEnginePlaying);
+    screen->scrubberTouchDown();
+    screen->scrubber()->setValue(0.5f);
+    screen->scrubberTouchUp();
+    EXPECT_EQ(CurrentState.load(), kEnginePlaying);
+    ASSERT_TRUE(waitFor([] { return CurrentState.load() == kEngineIdle; }));
+    EXPECT_FALSE(screen->scrubber()->isEnabled()); // the end of the playback came through
+
+    screen->textField()->setText("Team meeting 🎙");
+    screen->done();
+    ASSERT_TRUE(screen->isPickerShown());
+    const int workRow = static_cast<int>(screen->pickerFolders().indexOf("Work 'n' play")) + 1;
+    ASSERT_GT(workRow, 0);
+    screen->folderPicker()->pickerView()->selectRow(workRow, 0, false);
+    screen->folderPicker()->doneButton()->trigger();
+    ASSERT_EQ(list->modalViewController(), nullptr);
+
+    // A second one without a title, into no folder.
+    list->compose();
+    screen = modalScreen<PLNewRecordingViewController>();
+    ui::TouchSimulator::tap(screen->recordButton());
+    recordFor(4000);
+    screen->done();
+    screen->folderPicker()->pickerView()->selectRow(0, 0, false);
+    screen->folderPicker()->doneButton()->trigger();
+    ASSERT_EQ(list->modalViewController(), nullptr);
+
+    EXPECT_EQ(sqlite3("SELECT recid, title, quote(folder_id), latitude > 0 FROM recordings ORDER BY recid"),
+              QStringLiteral("1|Team meeting 🎙|'Work ''n'' play'|1\n2|%1|''|1")
+                  .arg(delegate.recordingsDataModel()->recordingForRecid("2").title()));
+    EXPECT_EQ(delegate.recordingsDataModel()->count(), 2);
+    EXPECT_EQ(run("ffprobe", {"-v", "error", "-show_entries", "stream=codec_name,channels,sample_rate",
+                              "-of", "csv=p=0", Paths::recordingPath(1)}),
+              "adpcm_ima_qt,44100,1");
+    const double seconds = run("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0",
+                                           Paths::recordingPath(1)}).toDouble();
+    EXPECT_NEAR(seconds, sqlite3("SELECT audio_length FROM recordings WHERE recid = 1").toDouble(), 0.01);
+
+    // Quitting in the middle of a recording stores it, in no folder, with its audio.
+    list->compose();
+    screen = modalScreen<PLNewRecordingViewController>();
+    screen->textField()->setText("Interrupted");
+    ui::TouchSimulator::tap(screen->recordButton());
+    recordFor(4000);
+    delegate.applicationWillTerminate();
+    EXPECT_EQ(CurrentState.load(), kEngineIdle);
+    EXPECT_EQ(sqlite3("SELECT title, quote(folder_id) FROM recordings WHERE recid = 3"), "Interrupted|''");
+    EXPECT_EQ(run("ffprobe", {"-v", "error", "-show_entries", "stream=codec_name", "-of", "csv=p=0",
+                              Paths::recordingPath(3)}),
+              "adpcm_ima_qt");
+    EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey("recordingRecid"), "3");
+}
