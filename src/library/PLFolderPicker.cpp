@@ -1,5 +1,6 @@
 #include "library/PLFolderPicker.h"
 
+#include "library/BarTint.h"
 #include "library/PLFolderPickerDelegate.h"
 #include "ui/Autoresizing.h"
 #include "ui/BarButtonItem.h"
@@ -22,7 +23,7 @@ PLFolderPicker::PLFolderPicker(
     if (withToolbar) {
         m_toolbar = new Toolbar(this);
         m_toolbar->setGeometry(0, 0, bounds.width(), Toolbar::kHeight);
-        m_toolbar->setTintColor(QColor(57, 64, 70));
+        m_toolbar->setTintColor(kBarTint);
         Autoresizing::setMask(m_toolbar, Autoresizing::FlexibleWidth);
         m_doneButton = new BarButtonItem(BarButtonItem::SystemItem::Done, {}, this);
         QPointer<BarButtonItem> done(m_doneButton);

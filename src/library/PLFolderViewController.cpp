@@ -1,5 +1,6 @@
 #include "library/PLFolderViewController.h"
 
+#include "library/BarTint.h"
 #include "library/PLFolderTableViewCell.h"
 #include "library/PLLibraryContext.h"
 #include "library/PLNewFolderViewController.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-const QColor kBarTint(57, 64, 70);
 const QString kFolderCell = QStringLiteral("FolderCell");
 const QString kShaken = QStringLiteral("Shaken");
 const QString kKeyboardWillShow = QStringLiteral("UIKeyboardWillShowNotification");

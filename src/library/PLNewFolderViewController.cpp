@@ -1,5 +1,6 @@
 #include "library/PLNewFolderViewController.h"
 
+#include "library/BarTint.h"
 #include "library/KTWTextTableCell.h"
 #include "library/PLFolderPicker.h"
 #include "library/PLLibraryContext.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-const QColor kBarTint(57, 64, 70);
 const QString kStandard = QStringLiteral("Standard");
 const QString kSmartLocation = QStringLiteral("Smart Location");
 const QString kSmartKeyword = QStringLiteral("Smart Keyword");

@@ -4,6 +4,7 @@
 #include "audio/PLClockView.h"
 #include "audio/PLLevelNeedle.h"
 #include "audio/PLMediaHome.h"
+#include "library/BarTint.h"
 #include "library/PLFolderPicker.h"
 #include "library/TouchView.h"
 #include "platform/Log.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-const QColor kBarTint(57, 64, 70);
 constexpr double kUpdateInterval = 0.1;
 constexpr double kFadeSeconds = 0.25;
 constexpr int kViewWidth = 320;
