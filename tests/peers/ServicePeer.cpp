@@ -65,8 +65,6 @@ PeerAnswer PeerAnswer::text(const QByteArray& body, const QByteArray& contentTyp
 PeerAnswer PeerAnswer::plistReply(const QByteArray& authenticated, const QByteArray& apiCall)
 {
     return text("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
                 "<plist version=\"1.0\">\n<dict>\n"
                 "\t<key>api_call</key>\n\t<string>" + apiCall + "</string>\n"
                 "\t<key>status</key>\n\t<dict>\n"
