@@ -1,0 +1,149 @@
+// The delegate's screen steps of a launch: the stack open at the last exit rebuilt, and the
+// one-time alerts with "Review Now!" opening the review page.
+
+#include "app/ParleyAppDelegate.h"
+#include "platform/BuildSettings.h"
+#include "platform/UserDefaults.h"
+#include "storage/PLFolderList.h"
+#include "ui/AlertView.h"
+#include "ui/Animation.h"
+#include "ui/Application.h"
+#include "ui/NavigationController.h"
+
+#include "TempHome.h"
+#include "TestLibrary.h"
+
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Each screen the delegate makes is a plain one that remembers what it was made for.
+class Opened : public ui::ViewController
+{
+public:
+    explicit Opened(const QString& what) { setTitle(what); }
+};
+
+class ParleyAppDelegateTest : public ::testing::Test
+{
+protected:
+    ParleyAppDelegateTest()
+    {
+        ui::Animation::setInstant(true);
+        qputenv("MURMUR_LOCATION", "off");
+        qputenv("MURMUR_AUDIO_INPUT", "tone:440");
+        qputenv("MURMUR_AUDIO_OUTPUT", "null");
+        qputenv("MURMUR_SERVICE_URL", "http://127.0.0.1:9");
+        auto& screens = ParleyAppDelegate::screens();
+        screens.folderList = [] { return new Opened("folders"); };
+        screens.folderContents = [this](const FolderRecord& folder) {
+            contentsRecords.append(folder);
+            return new Opened("contents " + folder->value("name").toString());
+        };
+        screens.recordingDetail = [](const PLRecording& recording) {
+            return new Opened("detail " + recording.recid());
+        };
+    }
+    ~ParleyAppDelegateTest() override
+    {
+        for (ui::AlertView* alert : ui::AlertView::visible())
+            alert->tapButtonAtIndex(0);
+        ParleyAppDelegate::screens() = {};
+        ui::Application::sharedApplication().setOpenURLHandler({});
+    }
+
+    void store(const QVariantMap& values)
+    {
+        UserDefaults& defaults = UserDefaults::standardUserDefaults();
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            defaults.setObject(it.value(), it.key());
+        defaults.synchronize();
+    }
+
+    QStringList stack() const
+    {
+        QStringList titles;
+        for (ui::ViewController* screen : delegate->navigationController()->viewControllers())
+            titles.append(screen->title());
+        return titles;
+    }
+
+    void launch()
+    {
+        delegate = std::make_unique<ParleyAppDelegate>();
+        delegate->applicationDidFinishLaunching();
+    }
+
+    TempHome home;
+    TestLibrary library;
+    std::unique_ptr<ParleyAppDelegate> delegate;
+    QList<FolderRecord> contentsRecords;
+};
+
+TEST_F(ParleyAppDelegateTest, RebuildsTheStackOpenAtTheLastExit)
+{
+    library.insertMany({{"Standup", "Work"}, {"Idea", ""}});
+    const QVariantList folders{QVariantMap{{"name", "Work"}, {"type", "Standard"}}};
+    const QVariantMap notices{{"first_run", "NO"}, {"first_run_103", "NO"}, {"launch_count_200", "3"}};
+    struct Case {
+        const char* what;
+        QVariant currentFolder;
+        QVariant recordingRecid;
+        QStringList stack;
+    };
+    const Case cases[] = {
+        {"nothing open", {}, {}, {"folders"}},
+        {"a folder", "Work", {}, {"folders", "contents Work"}},
+        {"a recording in a folder", "Work", "1", {"folders", "contents Work", "detail 1"}},
+        {"All Recordings, not in the list", kAllRecordings, {}, {"folders", "contents All Recordings"}},
+        {"a recording without a folder", {}, "2", {"folders", "contents All Recordings", "detail 2"}},
+        {"a folder that is gone", "Gone", "2", {"folders", "detail 2"}},
+        {"a recording that is gone", "Work", "99", {"folders", "contents Work"}},
+    };
+    for (const Case& c : cases) {
+        UserDefaults& defaults = UserDefaults::standardUserDefaults();
+        defaults.setObject(folders, "folders");
+        defaults.setObject(c.currentFolder, "currentFolder");
+        defaults.setObject(c.recordingRecid, "recordingRecid");
+        store(notices);
+        contentsRecords.clear();
+        launch();
+        EXPECT_EQ(stack(), c.stack) << c.what;
+        if (c.currentFolder == "Work") {
+            // The folder's screen holds the list's own record, so its changes land in the list.
+            ASSERT_FALSE(contentsRecords.isEmpty()) << c.what;
+            EXPECT_EQ(contentsRecords.first(), delegate->folderList()->folderNamed("Work")) << c.what;
+        }
+        delegate.reset();
+    }
+}
+
+TEST_F(ParleyAppDelegateTest, ReviewNowOpensTheReviewPage)
+{
+    QList<QUrl> opened;
+    ui::Application::sharedApplication().setOpenURLHandler([&](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    store({{"first_run", "NO"}, {"first_run_103", "NO"}, {"launch_count_200", "2"}});
+    launch();
+    ASSERT_EQ(ui::AlertView::visible().size(), 1);
+    ui::AlertView* review = ui::AlertView::visible().first();
+    EXPECT_EQ(review->title(), "Thank You For Purchasing Murmur!");
+    review->tapButtonAtIndex(1);
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(BuildSettings::reviewUrl())});
+
+    // "Later" opens nothing, and the prompt does not come again.
+    delegate.reset();
+    store({{"launch_count_200", "2"}});
+    launch();
+    ui::AlertView::visible().first()->tapButtonAtIndex(0);
+    EXPECT_EQ(opened.size(), 1);
+    delegate.reset();
+    launch();
+    EXPECT_TRUE(ui::AlertView::visible().isEmpty());
+}
+
+} // namespace
