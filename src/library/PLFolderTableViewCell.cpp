@@ -50,15 +50,24 @@ void PLFolderTableViewCell::setContent(const FolderRecord& content)
     const QVariantMap record = content ? *content : QVariantMap();
     m_textField->setText(record.value(QStringLiteral("name")).toString());
     imageView()->setImage(imageNameForType(record.value(QStringLiteral("type")).toString()));
+    // A reused cell still has the editability of the row it showed before. A new cell has no
+    // table yet; the table puts it in its edit mode when it shows.
+    const TableView* table = tableView();
+    updateNameEditability(table ? table->isEditing() : isEditing());
     layoutSubviews();
 }
 
 void PLFolderTableViewCell::setEditing(bool editing, bool animated)
 {
+    updateNameEditability(editing);
+    TableViewCell::setEditing(editing, animated);
+}
+
+void PLFolderTableViewCell::updateNameEditability(bool editing)
+{
     const bool allRecordings
         = m_content && m_content->value(QStringLiteral("name")).toString() == kAllRecordings;
     m_textField->setEnabled(editing && !allRecordings);
-    TableViewCell::setEditing(editing, animated);
 }
 
 void PLFolderTableViewCell::setSelected(bool selected, bool animated)

@@ -44,6 +44,8 @@ public:
     static QString imageNameForType(const QString& type);
 
 private:
+    void updateNameEditability(bool editing);
+
     FolderRecord m_content;
     ui::TextField* m_textField;
     QString m_previousName;

@@ -149,31 +149,13 @@ int PLFolderViewController::numberOfRowsInSection(ui::TableView*, int)
 ui::TableViewCell* PLFolderViewController::cellForRowAtIndexPath(
     ui::TableView* tableView, const ui::IndexPath& indexPath)
 {
-    // The table queues a cell for reuse as soon as its row leaves the sight, as it does when the
-    // view shrinks for the keyboard, even while its name is being edited. That cell goes back to
-    // its own row as it is, keeping what was typed, and never shows another folder mid-edit.
-    auto* active = qobject_cast<PLFolderTableViewCell*>(m_currentlyActiveTableViewCell);
-    const bool activeOutOfSight
-        = active && active->textField()->isFirstResponder() && !tableView->indexPathForCell(active).isValid();
-    if (activeOutOfSight && indexPath == m_activeRow)
-        return active;
-
     auto* cell
         = static_cast<PLFolderTableViewCell*>(tableView->dequeueReusableCellWithIdentifier(kFolderCell));
-    if (cell && cell == active) {
-        if (tableView->indexPathForCell(cell).isValid())
-            cell = nullptr; // back on its own row already; the queue's entry for it was stale
-        else
-            cell->textField()->resignFirstResponder(); // the rename runs with what was typed
-    }
     if (!cell)
         cell = new PLFolderTableViewCell(QRect(0, 0, kViewWidth, 50), kFolderCell, this);
     cell->setShowsReorderControl(true);
     cell->setAccessoryType(ui::TableViewCell::AccessoryType::DisclosureIndicator);
     cell->setContent(recordForRow(indexPath.row));
-    // A reused cell keeps the editability of the row it showed before ("All Recordings" never
-    // edits); set it again for this row.
-    cell->setEditing(tableView->isEditing(), false);
     return cell;
 }
 
@@ -304,9 +286,10 @@ void PLFolderViewController::keyboardWillShow()
 {
     m_isMovedUp = true;
     shrinkView(kMoveUpSeconds, [this] {
-        const bool inSight = m_currentlyActiveTableViewCell
-            && m_folderTable->indexPathForCell(m_currentlyActiveTableViewCell) == m_activeRow;
-        if (!inSight)
+        // The edited cell stays on its row even out of sight, so ask where the row is.
+        const QRect row = m_folderTable->rectForRowAtIndexPath(m_activeRow).translated(
+            0, -m_folderTable->contentOffset());
+        if (!m_folderTable->viewport()->rect().intersects(row))
             scrollToActiveCell();
     });
 }

@@ -6,9 +6,11 @@
 #include "ui/RowMapping.h"
 #include "ui/TableViewDataSource.h"
 #include "ui/TableViewDelegate.h"
+#include "ui/TextField.h"
 #include "ui/ViewAlpha.h"
 
 #include "platform/Log.h"
+#include "platform/NotificationCenter.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,6 +25,14 @@ constexpr double kRowSeconds = 0.3;
 constexpr int kMoveThreshold = 8;
 constexpr int kGroupInset = 10;
 constexpr int kMaxQueued = 32;
+
+// A cell whose field is being edited belongs to its row until the edit ends: handed to another
+// row, the typing would land on that row's record.
+bool hasKeyboard(const TableViewCell* cell)
+{
+    const TextField* field = TextField::firstResponder();
+    return field && cell->isAncestorOf(field);
+}
 
 } // namespace
 
@@ -86,9 +96,23 @@ TableView::TableView(Style style, QWidget* parent)
     m_content->setAttribute(Qt::WA_NoSystemBackground);
     resize(320, 416);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateVisibleCells(); });
+    // A cell kept in place for an edit goes to its queue once the edit ends out of sight.
+    NotificationCenter::defaultCenter().addObserver(
+        this, QStringLiteral("UITextFieldTextDidEndEditingNotification"), [this](const Notification& n) {
+            const auto* field = static_cast<const TextField*>(n.object);
+            for (const auto& cell : std::as_const(m_cells)) {
+                if (cell && cell->isAncestorOf(field)) {
+                    updateVisibleCells();
+                    return;
+                }
+            }
+        });
 }
 
-TableView::~TableView() = default;
+TableView::~TableView()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
 
 void TableView::setDataSource(TableViewDataSource* dataSource)
 {
@@ -277,10 +301,15 @@ QList<IndexPath> TableView::indexPathsForVisibleRows() const
 TableViewCell* TableView::dequeueReusableCellWithIdentifier(const QString& identifier)
 {
     auto it = m_reuse.find(identifier);
-    while (it != m_reuse.end() && !it->isEmpty()) {
-        QPointer<TableViewCell> cell = it->takeLast();
-        if (!cell)
+    if (it == m_reuse.end())
+        return nullptr;
+    it->removeAll(nullptr);
+    // A cell that left the table mid-edit (a reload, a deleted row) waits in the queue until the
+    // edit ends.
+    for (qsizetype i = it->size() - 1; i >= 0; --i) {
+        if (hasKeyboard(it->at(i)))
             continue;
+        TableViewCell* cell = it->takeAt(i);
         cell->prepareForReuse();
         return cell;
     }
@@ -346,7 +375,7 @@ void TableView::updateVisibleCells()
             it = m_cells.erase(it);
             continue;
         }
-        if (it.key() == m_reorder.from && m_reorder.cell) {
+        if ((it.key() == m_reorder.from && m_reorder.cell) || hasKeyboard(*it)) {
             ++it;
             continue;
         }

@@ -17,7 +17,8 @@ class TableViewDelegate;
 
 // A scrolling list of rows in sections, from a data source, with a delegate. Only the rows in
 // sight have cells; cells leaving the sight go to a queue per reuse identifier for
-// dequeueReusableCellWithIdentifier(). A tap selects a row; a horizontal swipe on a deletable row
+// dequeueReusableCellWithIdentifier(), except the row being dragged and a cell with a field being
+// edited, which stay on their rows until the drag or the edit ends. A tap selects a row; a horizontal swipe on a deletable row
 // (outside edit mode) shows its delete button; in edit mode each row shows its delete or insert
 // control and, when the cell asks for it, a reorder grip. Row and section changes animate (a fade
 // for deleted rows) unless animations are instant. Plain tables run rows edge to edge; grouped

@@ -181,6 +181,28 @@ TEST_F(LibraryCells, FolderNamesAreEditableInEditModeExceptAllRecordings)
     EXPECT_EQ(screen.touches.count, 1);
 }
 
+TEST_F(LibraryCells, NewContentDecidesTheNamesEditabilityAgain)
+{
+    storeFolders({ folder("Work", "Standard") });
+    TestLibrary library;
+    PLFolderList folders;
+    PLRecordingsDataModel store;
+    FolderScreen screen(window.get(), folders, store);
+    PLFolderTableViewCell* first = screen.cell(0);
+    PLFolderTableViewCell* second = screen.cell(1);
+
+    // As a reused cell gets another row's record in edit mode.
+    screen.table->setEditing(true, false);
+    first->setContent(folders.folderData()[0]);
+    EXPECT_TRUE(first->textField()->isEnabled());
+    second->setContent(makeFolderRecord(folder(kAllRecordings, "Standard")));
+    EXPECT_FALSE(second->textField()->isEnabled());
+
+    screen.table->setEditing(false, false);
+    first->setContent(folders.folderData()[0]);
+    EXPECT_FALSE(first->textField()->isEnabled());
+}
+
 TEST_F(LibraryCells, AFolderRenamedInPlaceRefilesItsRecordings)
 {
     storeFolders({ folder("Work", "Standard"), folder("Home", "Standard"), folder("A", "Standard"),

@@ -2,6 +2,7 @@
 #include "ui/Label.h"
 #include "ui/TableViewDataSource.h"
 #include "ui/TableViewDelegate.h"
+#include "ui/TextField.h"
 #include "ui/TouchSimulator.h"
 
 #include "LogCapture.h"
@@ -133,6 +134,37 @@ TEST_F(Table, OnlyRowsInSightHaveCellsAndScrolledOutCellsAreReused)
     EXPECT_EQ(cell(50)->textLabel()->text(), "Row 50");
     EXPECT_LE(data.cellsMade, 12);
     EXPECT_EQ(table->indexPathForRowAtPoint(table->viewport()->rect().center()), IndexPath::forRow(50));
+}
+
+TEST_F(Table, ACellBeingEditedKeepsItsRowUntilTheEditEnds)
+{
+    load(numbered(100));
+    TableViewCell* edited = cell(2);
+    auto* field = new TextField(edited->contentView());
+    ASSERT_TRUE(field->becomeFirstResponder());
+
+    // Out of sight, it is handed to no other row, and it is there when its row comes back.
+    table->scrollToRowAtIndexPath(IndexPath::forRow(50), TableView::ScrollPosition::Middle, false);
+    EXPECT_EQ(table->indexPathForCell(edited), IndexPath::forRow(2));
+    EXPECT_EQ(edited->textLabel()->text(), "Row 2");
+    table->scrollToRowAtIndexPath(IndexPath::forRow(2), TableView::ScrollPosition::Top, false);
+    EXPECT_EQ(cell(2), edited);
+    EXPECT_TRUE(field->isFirstResponder());
+
+    // Once the edit ends out of sight, the cell is free for other rows.
+    table->scrollToRowAtIndexPath(IndexPath::forRow(50), TableView::ScrollPosition::Middle, false);
+    ASSERT_TRUE(field->resignFirstResponder());
+    EXPECT_FALSE(table->indexPathForCell(edited).isValid());
+    EXPECT_FALSE(edited->isVisible());
+    EXPECT_EQ(table->dequeueReusableCellWithIdentifier("Row"), edited);
+
+    // A reload takes every cell off its row; one mid-edit waits in the queue for the edit's end.
+    TableViewCell* other = cell(51);
+    auto* otherField = new TextField(other->contentView());
+    ASSERT_TRUE(otherField->becomeFirstResponder());
+    table->reloadData();
+    EXPECT_FALSE(table->visibleCells().contains(other));
+    EXPECT_EQ(cell(51)->textLabel()->text(), "Row 51");
 }
 
 TEST_F(Table, ATapSelectsTheRowButNotInEditModeUnlessAllowed)
