@@ -574,12 +574,9 @@ int PLNewRecordingViewController::storeVoiceToDatabaseInFolder(const QString& fo
     row.date = date;
     row.audioLength = audioLength;
 
-    const int recid = RecordingRowWriter::insert(
-        row, "SV refreshMessagesListWithUsername: Couldn't prepare statement with code: %d %s");
+    const int recid = insertRow(row, "SV refreshMessagesListWithUsername: Couldn't prepare statement with code: %d %s");
     if (recid == -1)
         return -1;
-    m_storedLongitude = row.longitude;
-    m_storedLatitude = row.latitude;
 
     delegate->setRecordingRecid(QString::number(recid));
     UserDefaults& defaults = UserDefaults::standardUserDefaults();
@@ -587,6 +584,16 @@ int PLNewRecordingViewController::storeVoiceToDatabaseInFolder(const QString& fo
     defaults.setObject(currentFolder.isNull() ? QVariant() : QVariant(currentFolder), QStringLiteral("currentFolder"));
     defaults.setObject(delegate->recordingRecid(), QStringLiteral("recordingRecid"));
     defaults.synchronize();
+    return recid;
+}
+
+int PLNewRecordingViewController::insertRow(const RecordingRowWriter::Row& row, const char* prepareMessage)
+{
+    const int recid = RecordingRowWriter::insert(row, prepareMessage);
+    if (recid != -1) {
+        m_storedLongitude = row.longitude;
+        m_storedLatitude = row.latitude;
+    }
     return recid;
 }
 
@@ -598,12 +605,9 @@ int PLNewRecordingViewController::retryStoreVoiceToDatabaseInFolder(const QStrin
     row.folder = folder.isNull() ? QStringLiteral("") : folder;
     row.date = date;
     row.audioLength = audioLength;
-    const int recid = RecordingRowWriter::insert(
-        row, "refreshMessagesListWithUsername: Couldn't prepare statement with code: %d %s");
+    const int recid = insertRow(row, "refreshMessagesListWithUsername: Couldn't prepare statement with code: %d %s");
     if (recid == -1)
         return -1;
-    m_storedLongitude = row.longitude;
-    m_storedLatitude = row.latitude;
     if (!fileRecording(recid, folder, audioLength, date, "copy error %@", "sourcePath: %@ destPath: %@"))
         return -1;
     closeScreen();

@@ -3,6 +3,7 @@
 #include "library/PLFolderPickerDelegate.h"
 #include "library/TouchDelegate.h"
 #include "recording/RecordingButtonLayout.h"
+#include "recording/RecordingRowWriter.h"
 #include "ui/AlertViewDelegate.h"
 #include "ui/PickerViewDataSource.h"
 #include "ui/TextFieldDelegate.h"
@@ -128,6 +129,8 @@ private:
     void updateScrubber();
     void showPicker(bool shown);
     void showAlert(const QString& message);
+    // Inserts the row and remembers the coordinates it was stored with; the id, or -1.
+    int insertRow(const RecordingRowWriter::Row& row, const char* prepareMessage);
     // Files the temporary audio under the row's id and adds the record; false after the alert.
     bool fileRecording(int recid, const QString& folder, double audioLength, const QDateTime& date,
                        const char* errorMessage, const char* pathsMessage);

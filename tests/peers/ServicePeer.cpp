@@ -142,6 +142,15 @@ QUrl ServicePeer::url(const QString& path) const
     return url;
 }
 
+QUrl ServicePeer::unreachableUrl(const QString& path) const
+{
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost, 0);
+    QUrl nobody = url(path);
+    nobody.setPort(closed.serverPort());
+    return nobody;
+}
+
 void ServicePeer::setAnswer(const PeerAnswer& answer)
 {
     m_defaultAnswer = answer;

@@ -67,6 +67,8 @@ public:
 
     // http(s)://127.0.0.1:port/path
     QUrl url(const QString& path = QStringLiteral("/v1/")) const;
+    // The same URL on a loopback port where nothing listens (a service that is down).
+    QUrl unreachableUrl(const QString& path = QStringLiteral("/v1/")) const;
 
     // The answer to paths without one of their own (default: "OK" as text/html).
     void setAnswer(const PeerAnswer& answer);

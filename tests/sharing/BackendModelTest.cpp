@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -206,11 +205,7 @@ TEST_F(BackendModelTest, RefusesARedirectAndSendsNothingToItsTarget)
 
 TEST_F(BackendModelTest, FailsWithoutARequestWhenTheServiceOrTheFileIsMissing)
 {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    QUrl nobody = peer.url();
-    nobody.setPort(closed.serverPort());
-    closed.close();
+    const QUrl nobody = peer.unreachableUrl();
 
     struct Case
     {

@@ -9,7 +9,6 @@
 #include "TestCertificates.h"
 
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 #include <QTimeZone>
 
@@ -105,11 +104,7 @@ TEST_F(UsageStatsUploaderTest, SendsTheLogByteForByteAndClearsItOnOK)
 
 TEST_F(UsageStatsUploaderTest, AnythingButABodyOfExactlyOKKeepsTheLog)
 {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    QUrl nobody = peer.url();
-    nobody.setPort(closed.serverPort());
-    closed.close();
+    const QUrl nobody = peer.unreachableUrl();
 
     struct Case
     {
