@@ -1,7 +1,7 @@
 // ima4-decode IN.aifc OUT.raw: an AIFF-C file of IMA4 packets to interleaved signed 16-bit
 // little-endian samples, through the reader and decoder that playback uses.
-#include "audio/AiffcFile.h"
-#include "audio/Ima4Codec.h"
+#include "codec/AiffcFile.h"
+#include "codec/Ima4Codec.h"
 
 #include <cstdio>
 #include <vector>

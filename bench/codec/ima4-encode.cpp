@@ -1,7 +1,7 @@
 // ima4-encode IN.wav OUT.aifc: 16-bit PCM WAV (any channel count) to an AIFF-C file of IMA4
 // packets, written the way the recorder writes them. The last packet is padded with silence.
-#include "audio/AiffcFile.h"
-#include "audio/Ima4Codec.h"
+#include "codec/AiffcFile.h"
+#include "codec/Ima4Codec.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "audio/PLMediaHome.h"
 
-#include "audio/AiffcFile.h"
+#include "codec/AiffcFile.h"
 #include "platform/AudioInputQueue.h"
 #include "platform/AudioOutputQueue.h"
 #include "platform/AudioSession.h"

@@ -2,7 +2,7 @@
 
 #include "audio/PLMediaHome.h"
 
-#include "audio/AiffcFile.h"
+#include "codec/AiffcFile.h"
 #include "platform/AudioOutputQueue.h"
 #include "platform/AudioSession.h"
 #include "platform/Log.h"

@@ -1,6 +1,6 @@
 #include "platform/AudioInputQueue.h"
 
-#include "audio/Ima4Codec.h"
+#include "codec/Ima4Codec.h"
 #include "platform/AudioBackends.h"
 #include "platform/AudioInputBackend.h"
 

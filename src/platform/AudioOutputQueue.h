@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/Ima4Codec.h"
+#include "codec/Ima4Codec.h"
 #include "platform/AudioQueue.h"
 
 #include <deque>

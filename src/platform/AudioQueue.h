@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/AudioStreamDescription.h"
+#include "codec/AudioStreamDescription.h"
 #include "platform/AudioQueueTypes.h"
 
 #include <QMutex>

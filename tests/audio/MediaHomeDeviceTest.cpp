@@ -5,7 +5,7 @@
 #include "CodecTestSupport.h"
 #include "EngineTestSupport.h"
 
-#include "audio/AiffcFile.h"
+#include "codec/AiffcFile.h"
 #include "audio/PLMediaHome.h"
 #include "platform/QtAudioInput.h"
 

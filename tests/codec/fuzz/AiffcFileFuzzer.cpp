@@ -1,7 +1,7 @@
 // libFuzzer target for the AIFF-C reader: any bytes given as a file must open cleanly or be
 // refused, read within the file, decode, and take one more packet through a writable open.
-#include "audio/AiffcFile.h"
-#include "audio/Ima4Codec.h"
+#include "codec/AiffcFile.h"
+#include "codec/Ima4Codec.h"
 
 #include <cstdio>
 #include <cstdlib>

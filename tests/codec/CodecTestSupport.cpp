@@ -1,7 +1,7 @@
 #include "CodecTestSupport.h"
 
-#include "audio/AiffcFile.h"
-#include "audio/Ima4Codec.h"
+#include "codec/AiffcFile.h"
+#include "codec/Ima4Codec.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,6 +1,6 @@
-#include "audio/AiffcFile.h"
+#include "codec/AiffcFile.h"
 
-#include "audio/AiffcLayout.h"
+#include "codec/AiffcLayout.h"
 
 #include <QFile>
 

@@ -2,7 +2,7 @@
 // write read by ours. ffmpeg's decoder follows the same state-carry rule as ours, so its output
 // must match sample for sample; libsndfile reloads the state from every packet header and differs
 // by up to 127. sox reads IMA4 AIFF-C only through libsndfile (its own reader refuses 'ima4').
-#include "audio/AiffcFile.h"
+#include "codec/AiffcFile.h"
 
 #include "CodecTestSupport.h"
 #include "TempHome.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "audio/AudioStreamDescription.h"
+#include "codec/AudioStreamDescription.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "audio/Ima4Codec.h"
+#include "codec/Ima4Codec.h"
 
-#include "audio/AudioStreamDescription.h"
+#include "codec/AudioStreamDescription.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "audio/AiffcFile.h"
+#include "codec/AiffcFile.h"
 
 #include "CodecTestSupport.h"
 #include "TempHome.h"
@@ -16,7 +16,7 @@ namespace {
 
 QString fixture(const char* name)
 {
-    return QStringLiteral(AUDIO_TEST_DATA "/aiffc/") + name;
+    return QStringLiteral(CODEC_TEST_DATA "/aiffc/") + name;
 }
 
 std::vector<uint8_t> testPackets(uint32_t count, uint8_t seed)

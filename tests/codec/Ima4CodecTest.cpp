@@ -1,4 +1,4 @@
-#include "audio/Ima4Codec.h"
+#include "codec/Ima4Codec.h"
 
 #include "CodecTestSupport.h"
 

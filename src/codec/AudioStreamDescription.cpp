@@ -1,4 +1,4 @@
-#include "audio/AudioStreamDescription.h"
+#include "codec/AudioStreamDescription.h"
 
 void completeAudioFormat(AudioStreamBasicDescription& description)
 {
