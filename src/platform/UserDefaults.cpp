@@ -69,8 +69,8 @@ void UserDefaults::load()
         + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddTHHmmsszzz"));
     const bool moved = QFile::rename(m_path, aside);
     Log::write("The user defaults at %@ are not a property-list dictionary (%@); %@ and starting empty",
-        m_path, error.isEmpty() ? QStringLiteral("wrong root type") : error,
-        moved ? QStringLiteral("kept as ") + aside : QStringLiteral("could not move them aside"));
+               m_path, error.isEmpty() ? QStringLiteral("wrong root type") : error,
+               moved ? QStringLiteral("kept as ") + aside : QStringLiteral("could not move them aside"));
 }
 
 QVariant UserDefaults::objectForKey(const QString& key) const

@@ -1,5 +1,5 @@
-#include "platform/UserDefaults.h"
 #include "platform/Paths.h"
+#include "platform/UserDefaults.h"
 
 #include "LogCapture.h"
 #include "TempHome.h"
@@ -15,15 +15,12 @@
 TEST(UserDefaults, ValuesSurviveAReloadFromTheFile)
 {
     TempHome home;
-    const QDateTime when
-        = QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::utc()); // XML dates keep whole seconds
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::utc()); // XML dates keep whole seconds
     {
         UserDefaults& d = UserDefaults::standardUserDefaults();
         d.setObject(QStringLiteral("NO"), "first_run");
         d.setObject(when, "lastLaunchTime");
-        d.setObject(
-            QVariantList { QVariantMap { { "name", "Wörk 'n' \"play\" %_ 🎙" }, { "type", "Standard" } } },
-            "folders");
+        d.setObject(QVariantList{QVariantMap{{"name", "Wörk 'n' \"play\" %_ 🎙"}, {"type", "Standard"}}}, "folders");
         d.setObject(QByteArray("\x00\x01", 2), "blob");
         d.setObject(2.5, "real");
         d.setObject(true, "flag");
@@ -52,8 +49,8 @@ TEST(UserDefaults, AnUnreadableFileIsKeptAsideAndTheStoreStartsEmpty)
 {
     TempHome home;
     QDir().mkpath(QFileInfo(Paths::defaultsPath()).path());
-    for (const QByteArray& garbage :
-        { QByteArray("not a plist at all"), QByteArray("<?xml version=\"1.0\"?><plist><array/></plist>") }) {
+    for (const QByteArray& garbage : {QByteArray("not a plist at all"),
+                                      QByteArray("<?xml version=\"1.0\"?><plist><array/></plist>")}) {
         {
             QFile f(Paths::defaultsPath());
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -66,7 +63,7 @@ TEST(UserDefaults, AnUnreadableFileIsKeptAsideAndTheStoreStartsEmpty)
         EXPECT_EQ(log.lines().size(), 1);
         EXPECT_FALSE(QFile::exists(Paths::defaultsPath()));
         const QStringList aside = QDir(QFileInfo(Paths::defaultsPath()).path())
-                                      .entryList({ "defaults.plist.unreadable-*" }, QDir::Files);
+                                      .entryList({"defaults.plist.unreadable-*"}, QDir::Files);
         ASSERT_FALSE(aside.isEmpty());
         QFile kept(QFileInfo(Paths::defaultsPath()).path() + "/" + aside.last());
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -109,8 +106,7 @@ TEST(UserDefaults, TheFileIsReadableByItsOwnerOnly)
     EXPECT_EQ(QFile::permissions(Paths::defaultsPath()) & (ownerOnly | others), ownerOnly);
 
     // A file that an earlier version left readable by everyone is narrowed at the next write.
-    ASSERT_TRUE(QFile::setPermissions(
-        Paths::defaultsPath(), ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(Paths::defaultsPath(), ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     ASSERT_TRUE(d.synchronize());
     EXPECT_EQ(QFile::permissions(Paths::defaultsPath()) & (ownerOnly | others), ownerOnly);
 }
