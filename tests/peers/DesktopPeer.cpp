@@ -11,7 +11,8 @@ std::optional<ResolvedService> DesktopPeer::discover(const QString& deviceId, in
 {
     return DnsSdBrowser::find(
         QString::fromLatin1(kControlType),
-        [&](const ResolvedService& service) { return service.txt.value("device_id") == deviceId; }, timeoutMs);
+        [&](const ResolvedService& service) { return service.txt.value("device_id") == deviceId; },
+        timeoutMs);
 }
 
 bool DesktopPeer::connectTo(const QString& address, quint16 port, const QString& localAddress)

@@ -13,8 +13,7 @@ class QTcpSocket;
 // The desktop application's part of a sync, as a test peer: it finds the device's control
 // service by DNS-SD, connects to it over a real socket and speaks the control protocol. Waits run
 // the event loop, so the device may live in the same process.
-class DesktopPeer
-{
+class DesktopPeer {
 public:
     static constexpr const char* kControlType = "_ktwsync._tcp";
 

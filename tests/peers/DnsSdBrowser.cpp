@@ -85,8 +85,8 @@ QList<ResolvedService> DnsSdBrowser::browse(const QString& type)
     return services;
 }
 
-std::optional<ResolvedService> DnsSdBrowser::find(const QString& type,
-    const std::function<bool(const ResolvedService&)>& match, int timeoutMs)
+std::optional<ResolvedService> DnsSdBrowser::find(
+    const QString& type, const std::function<bool(const ResolvedService&)>& match, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     do {
@@ -98,8 +98,8 @@ std::optional<ResolvedService> DnsSdBrowser::find(const QString& type,
     return std::nullopt;
 }
 
-bool DnsSdBrowser::waitUntilGone(const QString& type, const std::function<bool(const ResolvedService&)>& match,
-    int timeoutMs)
+bool DnsSdBrowser::waitUntilGone(
+    const QString& type, const std::function<bool(const ResolvedService&)>& match, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     do {

@@ -22,17 +22,16 @@ struct ResolvedService {
 
 // DNS-SD as a computer on the network sees it: `avahi-browse -rpt`, run with the event loop
 // going, so that a publisher in the same process keeps working meanwhile.
-class DnsSdBrowser
-{
+class DnsSdBrowser {
 public:
     // Every resolved service of the type ("_ktwsync._tcp") that avahi-browse lists at once.
     static QList<ResolvedService> browse(const QString& type);
     // Browses again until a service that `match` accepts is resolved, for at most `timeoutMs`.
-    static std::optional<ResolvedService> find(const QString& type,
-        const std::function<bool(const ResolvedService&)>& match, int timeoutMs = 20000);
+    static std::optional<ResolvedService> find(
+        const QString& type, const std::function<bool(const ResolvedService&)>& match, int timeoutMs = 20000);
     // Browses again until no service that `match` accepts is listed.
-    static bool waitUntilGone(const QString& type, const std::function<bool(const ResolvedService&)>& match,
-        int timeoutMs = 20000);
+    static bool waitUntilGone(
+        const QString& type, const std::function<bool(const ResolvedService&)>& match, int timeoutMs = 20000);
 
     // One line of avahi-browse's parsable output; nothing for lines that are not resolved services.
     static std::optional<ResolvedService> parseLine(const QString& line);

@@ -21,18 +21,24 @@ TEST(NetService, TheTxtRecordIsTheStandardEncoding)
     const Case cases[] = {
         { "empty", {}, {} },
         { "the sync record", { { "device_id", "ab12" }, { "protocol_version", "2" } },
-            QByteArray("\x0e" "device_id=ab12" "\x12" "protocol_version=2") },
+            QByteArray("\x0e"
+                       "device_id=ab12"
+                       "\x12"
+                       "protocol_version=2") },
         { "UTF-8 and an empty value", { { "n", QString::fromUtf8("é") }, { "z", "" } },
             QByteArray("\x04n=\xc3\xa9\x02z=") },
         { "255 bytes fit", { { "k", longest } }, QByteArray(1, char(255)) + "k=" + longest.toLatin1() },
-        { "256 do not", { { "a", "1" }, { "k", longest + "v" } }, QByteArray("\x03" "a=1") },
+        { "256 do not", { { "a", "1" }, { "k", longest + "v" } },
+            QByteArray("\x03"
+                       "a=1") },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NetService::dataFromTXTRecordDictionary(c.txt).toHex().toStdString(), c.bytes.toHex().toStdString()) << c.name;
+        EXPECT_EQ(NetService::dataFromTXTRecordDictionary(c.txt).toHex().toStdString(),
+            c.bytes.toHex().toStdString())
+            << c.name;
 }
 
-class Outcome : public NetServiceDelegate
-{
+class Outcome : public NetServiceDelegate {
 public:
     void netServiceDidPublish(NetService* service) override { published.append(service->name()); }
     void didNotPublish(NetService*, const QVariantMap& errorDict) override { errors.append(errorDict); }
@@ -41,8 +47,7 @@ public:
     QList<QVariantMap> errors;
 };
 
-class NetServicePublication : public ::testing::Test
-{
+class NetServicePublication : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -74,7 +79,10 @@ TEST_F(NetServicePublication, ANameTakenElsewhereGivesAvahisAlternativeWhichTheD
     // Another program on this machine holds the name first.
     holder.start("avahi-publish", { "-s", name, type, "4001", "holder=yes" });
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return holder.readAllStandardError().contains("Established") || holder.state() == QProcess::NotRunning; },
+        [&] {
+            return holder.readAllStandardError().contains("Established")
+                || holder.state() == QProcess::NotRunning;
+        },
         15000));
     ASSERT_EQ(holder.state(), QProcess::Running);
 
@@ -84,7 +92,8 @@ TEST_F(NetServicePublication, ANameTakenElsewhereGivesAvahisAlternativeWhichTheD
     service.setDelegate(&outcome);
     service.publish();
     EXPECT_TRUE(outcome.published.isEmpty()) << "the outcome comes later, from the event loop";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !outcome.published.isEmpty() || !outcome.errors.isEmpty(); }, 15000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !outcome.published.isEmpty() || !outcome.errors.isEmpty(); }, 15000));
     const QString alternative = name + " #2";
     EXPECT_EQ(outcome.published, QStringList { alternative });
     EXPECT_EQ(service.name(), alternative);

@@ -14,8 +14,7 @@
 namespace {
 
 // A stream pair on the accepting side of a real loopback connection, with `client` the other end.
-class StreamTest : public ::testing::Test, public StreamDelegate
-{
+class StreamTest : public ::testing::Test, public StreamDelegate {
 protected:
     void SetUp() override
     {
@@ -84,7 +83,8 @@ TEST_F(StreamTest, EventsFollowTheConnectionAndBytesComeInPieces)
     ASSERT_TRUE(QTest::qWaitFor([&] { return eventNames().contains("out:16"); }));
     QCoreApplication::processEvents(); // anything else would already be posted
     EXPECT_EQ(read, "0123456789|abcdefghij|KLMNO|last|");
-    const QStringList expected { "in:1", "out:1", "out:4", "in:2", "in:2", "in:2", "in:2", "in:16", "out:16" };
+    const QStringList expected { "in:1", "out:1", "out:4", "in:2", "in:2", "in:2", "in:2", "in:16",
+        "out:16" };
     EXPECT_EQ(eventNames(), expected);
     EXPECT_EQ(input->streamStatus(), StreamStatus::AtEnd);
     EXPECT_EQ(output->streamStatus(), StreamStatus::AtEnd);

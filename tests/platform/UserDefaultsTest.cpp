@@ -15,7 +15,8 @@
 TEST(UserDefaults, ValuesSurviveAReloadFromTheFile)
 {
     TempHome home;
-    const QDateTime when = QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::utc()); // XML dates keep whole seconds
+    const QDateTime when
+        = QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::utc()); // XML dates keep whole seconds
     {
         UserDefaults& d = UserDefaults::standardUserDefaults();
         d.setObject(QStringLiteral("NO"), "first_run");
@@ -106,7 +107,8 @@ TEST(UserDefaults, TheFileIsReadableByItsOwnerOnly)
     EXPECT_EQ(QFile::permissions(Paths::defaultsPath()) & (ownerOnly | others), ownerOnly);
 
     // A file that an earlier version left readable by everyone is narrowed at the next write.
-    ASSERT_TRUE(QFile::setPermissions(Paths::defaultsPath(), ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(
+        Paths::defaultsPath(), ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     ASSERT_TRUE(d.synchronize());
     EXPECT_EQ(QFile::permissions(Paths::defaultsPath()) & (ownerOnly | others), ownerOnly);
 }
