@@ -9,9 +9,12 @@ DesktopPeer::~DesktopPeer() = default;
 
 std::optional<ResolvedService> DesktopPeer::discover(const QString& deviceId, int timeoutMs)
 {
+    // The control listener is IPv4 only.
     return DnsSdBrowser::find(
         QString::fromLatin1(kControlType),
-        [&](const ResolvedService& service) { return service.txt.value("device_id") == deviceId; },
+        [&](const ResolvedService& service) {
+            return service.protocol == "IPv4" && service.txt.value("device_id") == deviceId;
+        },
         timeoutMs);
 }
 
@@ -19,6 +22,7 @@ bool DesktopPeer::connectTo(const QString& address, quint16 port, const QString&
 {
     m_socket = std::make_unique<QTcpSocket>();
     m_received.clear();
+    m_deviceAddress = address;
     if (!localAddress.isEmpty() && !m_socket->bind(QHostAddress(localAddress)))
         return false;
     QObject::connect(m_socket.get(), &QTcpSocket::readyRead, m_socket.get(),

@@ -31,6 +31,8 @@ public:
     bool waitForDisconnected(int timeoutMs = 10000);
     void disconnectFromDevice();
 
+    // The address connected to last, where the device's HTTP server is too.
+    QString deviceAddress() const { return m_deviceAddress; }
     // The identifier the device's answers carry (what discovery found in the TXT record).
     void setDeviceId(const QString& deviceId) { m_deviceId = deviceId; }
 
@@ -51,6 +53,7 @@ private:
     bool isWhole(const QByteArray& answer, int listingRows) const;
 
     std::unique_ptr<QTcpSocket> m_socket;
+    QString m_deviceAddress;
     QString m_deviceId;
     QByteArray m_received;
 };

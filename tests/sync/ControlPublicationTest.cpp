@@ -1,4 +1,5 @@
 #include "sync/SyncControlProtocol.h"
+#include "sync/TCPControlServerDelegate.h"
 
 #include "platform/Device.h"
 #include "storage/PLRecordingsDataModel.h"
@@ -9,16 +10,58 @@
 #include "TestLibrary.h"
 #include "TestSyncScreen.h"
 
+#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
 
+bool servicesRunning()
+{
+    return qEnvironmentVariable("MURMUR_SERVICES") == "1";
+}
+
+class NameHeard : public TCPControlServerDelegate {
+public:
+    void serverDidEnableBonjour(TCPControlServer*, const QString& name) override { names.append(name); }
+    QStringList names;
+};
+
+TEST(ControlPublication, TheListenerTellsItsDelegateTheNameInUse)
+{
+    if (!servicesRunning())
+        GTEST_SKIP() << "needs the D-Bus and Avahi daemons of scripts/with-services";
+    // Another device with the same name is on the network first.
+    const QString name = QStringLiteral("twin %1::speakerbox").arg(QCoreApplication::applicationPid());
+    QProcess twin;
+    twin.start("avahi-publish", { "-s", name, DesktopPeer::kControlType, "4004" });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return twin.readAllStandardError().contains("Established")
+                || twin.state() == QProcess::NotRunning;
+        },
+        15000));
+
+    TempHome home;
+    NameHeard delegate;
+    TCPControlServer server;
+    server.setDelegate(&delegate);
+    ASSERT_TRUE(server.start(nullptr));
+    ASSERT_TRUE(server.enableBonjour("local.", "_ktwsync._tcp.", name));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !delegate.names.isEmpty(); }, 15000));
+    EXPECT_EQ(delegate.names, QStringList { name + " #2" });
+    const auto ours = DesktopPeer::discover(Device::uniqueIdentifier());
+    ASSERT_TRUE(ours);
+    EXPECT_EQ(ours->name, name + " #2");
+    twin.terminate();
+    twin.waitForFinished();
+}
+
 // The desktop application's road: it finds the device by DNS-SD and syncs over the control port.
 TEST(ControlPublication, ADesktopPeerFindsTheDeviceByDnsSdAndSyncs)
 {
-    if (qEnvironmentVariable("MURMUR_SERVICES") != "1")
+    if (!servicesRunning())
         GTEST_SKIP() << "needs the D-Bus and Avahi daemons of scripts/with-services";
     TempHome home;
     LogCapture log;

@@ -7,6 +7,7 @@
 #include "DescriptorsUsedUp.h"
 #include "DesktopPeer.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -74,6 +75,7 @@ TEST(TCPControlServer, ListensOnEveryIPv4AddressOnAPortTheSystemPicks)
 
     // The connection belongs to the delegate: stopping the listener leaves it open.
     server.stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(server.socketDescriptor(), -1);
     EXPECT_EQ(acceptor.output->write("still", 5), 5);
     EXPECT_TRUE(QTest::qWaitFor([&] { return peer.takeReceived() == "still"; }));
