@@ -7,18 +7,14 @@
 #include "platform/Paths.h"
 #include "storage/PLRecordingRecord.h"
 #include "storage/PLRecordingsDataModel.h"
-#include "storage/RecordingsSchema.h"
 #include "sync/RecordingListing.h"
 #include "sync/SyncControlProtocol.h"
 #include "sync/SyncControlScreen.h"
 #include "sync/SyncLibraries.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QTemporaryDir>
-
-#include <sqlite3.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -87,15 +83,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
     Paths::setHome(home.path());
-    QDir().mkpath(Paths::recordingsDirectory());
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open(QFile::encodeName(Paths::databasePath()).constData(), &db);
-        for (const char* statement : RecordingsSchema::kStatements)
-            sqlite3_exec(db, statement, nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    }
-    GeneratedLibrary::generate(Paths::databasePath(), kRecordings);
+    GeneratedLibrary::createInHome(kRecordings);
     Log::setSink([](const QString&) { });
 
     PLRecordingsDataModel store;
