@@ -82,7 +82,9 @@ qint64 SocketStreamPair::read(char* buffer, qint64 maxLength)
 {
     if (maxLength <= 0 || bytesAvailable() == 0)
         return m_error.isNull() ? 0 : -1;
-    return m_socket->read(buffer, maxLength);
+    const qint64 n = m_socket->read(buffer, maxLength);
+    m_readSinceEvent = m_readSinceEvent || n > 0;
+    return n;
 }
 
 bool SocketStreamPair::hasSpace() const
@@ -174,10 +176,18 @@ void SocketStreamPair::deliver(const std::shared_ptr<Stream>& stream, StreamEven
         m_spacePosted = false;
     if (!stream->delivers())
         return;
+    // Bytes read in another event's handler leave nothing for this one.
+    if (event == StreamEvent::HasBytesAvailable && bytesAvailable() == 0) {
+        updateInput();
+        return;
+    }
+    m_readSinceEvent = false;
     if (StreamDelegate* delegate = stream->delegate())
         delegate->handleEvent(stream.get(), event);
-    // `stream` keeps the pair alive here even when the handler released both streams.
-    if (event == StreamEvent::HasBytesAvailable) {
+    // `stream` keeps the pair alive here even when the handler released both streams. Bytes the
+    // handler left are reported again; bytes it did not touch wait for more to arrive, as a
+    // readable socket would.
+    if (event == StreamEvent::HasBytesAvailable && m_readSinceEvent) {
         updateInput();
         updateOutput();
     }

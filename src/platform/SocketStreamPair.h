@@ -53,6 +53,7 @@ private:
     bool m_remoteClosed = false;
     bool m_spaceWanted = false;
     bool m_bytesPosted = false;
+    bool m_readSinceEvent = false;
     bool m_spacePosted = false;
     bool m_inputEndPosted = false;
     bool m_outputEndPosted = false;

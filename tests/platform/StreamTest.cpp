@@ -91,6 +91,22 @@ TEST_F(StreamTest, EventsFollowTheConnectionAndBytesComeInPieces)
     EXPECT_EQ(output->write("x", 1), -1);
 }
 
+TEST_F(StreamTest, BytesLeftUnreadAreReportedAgainOnlyWhenMoreArrive)
+{
+    openBoth();
+    const auto bytesEvents = [&] { return eventNames().count("in:2"); };
+    client.write("abc");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bytesEvents() == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bytesEvents(), 1) << "a handler that reads nothing is not called again and again";
+    client.write("def");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bytesEvents() == 2; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bytesEvents(), 2);
+    char buffer[16];
+    EXPECT_EQ(QByteArray(buffer, int(input->read(buffer, sizeof buffer))), "abcdef");
+}
+
 TEST_F(StreamTest, AWriteTakesWhatFitsAndSpaceFollowsOnceTheBufferDrains)
 {
     QByteArray payload(3 * OutputStream::kCapacity + 12345, Qt::Uninitialized);
