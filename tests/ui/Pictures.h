@@ -41,26 +41,25 @@ inline QImage drawnByRsvg(const QString& name, double zoom)
     return QImage::fromData(rsvg.readAllStandardOutput(), "PNG");
 }
 
-// The picture's pixels as seen over a mid grey, so that differences of transparency count as they
-// show.
-inline QImage overGrey(QImage picture)
+// The picture's pixels as seen over `background`.
+inline QImage over(QImage picture, const QColor& background)
 {
     picture.setDevicePixelRatio(1);
     QImage out(picture.size(), QImage::Format_RGB32);
-    out.fill(QColor(128, 128, 128));
+    out.fill(background);
     QPainter p(&out);
     p.drawImage(0, 0, picture);
     return out;
 }
 
-// The mean over all pixels of the largest difference of a colour channel, 0..255; 255 when the
-// sizes differ.
+// The mean over all pixels of the largest difference of a colour channel, 0..255, as seen over a
+// mid grey, so that differences of transparency count as they show; 255 when the sizes differ.
 inline double meanDifference(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size() || a.isNull())
         return 255;
-    const QImage x = overGrey(a);
-    const QImage y = overGrey(b);
+    const QImage x = over(a, QColor(128, 128, 128));
+    const QImage y = over(b, QColor(128, 128, 128));
     double sum = 0;
     for (int row = 0; row < x.height(); ++row) {
         const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
