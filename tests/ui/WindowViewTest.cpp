@@ -17,7 +17,9 @@
 #include "ui/WindowView.h"
 #include "ui/WindowZoom.h"
 
+#include <QCoreApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -242,6 +244,16 @@ TEST_F(WindowViewTest, AWindowStartsAtTheKeptZoomAndAnythingElseKeptIsAtMostMend
         EXPECT_EQ(view->size(), WindowZoom::windowSize(c.zoom));
         window.reset();
     }
+}
+
+// Closing it ends the run, as the application quits with its last window: the screen it shows
+// must not count as a window of its own.
+TEST_F(WindowViewTest, ClosingTheViewEndsTheRun)
+{
+    show();
+    QTimer::singleShot(0, view, &QWidget::close);
+    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
 }
 
 TEST_F(WindowViewTest, ATapLandsOnWhatTheZoomedScreenShowsThere)
