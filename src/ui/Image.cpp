@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
 // The artwork lives in its own static library; this pulls its resource initialiser into every
 // program that shows a picture.
@@ -42,17 +44,27 @@ QString drawingPath(const QString& name)
     return QStringLiteral(":/images/") + base + QStringLiteral(".svg");
 }
 
+// Each drawing is read once; a window being resized draws it at many scales.
+QSvgRenderer* drawing(const QString& name)
+{
+    static std::unordered_map<QString, std::unique_ptr<QSvgRenderer>> drawings;
+    auto& slot = drawings[name];
+    if (!slot)
+        slot = std::make_unique<QSvgRenderer>(drawingPath(name));
+    return slot->isValid() ? slot.get() : nullptr;
+}
+
 QPixmap draw(const QString& name, qreal scale)
 {
-    QSvgRenderer drawing(drawingPath(name));
-    if (!drawing.isValid())
+    QSvgRenderer* svg = drawing(name);
+    if (!svg)
         return {};
-    const QSize size = drawing.defaultSize();
+    const QSize size = svg->defaultSize();
     const QSize pixels(std::max(1, qRound(size.width() * scale)), std::max(1, qRound(size.height() * scale)));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    drawing.render(&painter, QRectF(QPointF(), QSizeF(pixels)));
+    svg->render(&painter, QRectF(QPointF(), QSizeF(pixels)));
     painter.end();
     QPixmap pixmap = QPixmap::fromImage(std::move(image));
     pixmap.setDevicePixelRatio(scale);
