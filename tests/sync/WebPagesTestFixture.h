@@ -6,8 +6,8 @@
 #include "platform/Paths.h"
 #include "storage/PLRecordingsDataModel.h"
 #include "sync/SyncHttpService.h"
-#include "sync/SyncMediaContext.h"
 #include "sync/SyncPagesContext.h"
+#include "sync/SyncState.h"
 #include "sync/SyncWebPages.h"
 
 #include <QDateTime>
@@ -19,10 +19,11 @@
 #include <memory>
 
 // Plays the sync screen for the browser pages: the store, the folder list, and no sync under way.
-class TestSyncScreen : public SyncMediaContext, public SyncPagesContext {
+class TestSyncScreen : public SyncState, public SyncPagesContext {
 public:
-    PLRecordingsDataModel& recordingsDataModel() override { return *store; }
+    bool isSyncing() const override { return false; }
     QString syncingAddress() const override { return {}; }
+    PLRecordingsDataModel& recordingsDataModel() override { return *store; }
     const FolderList& folderData() const override { return folders; }
 
     PLRecordingsDataModel* store = nullptr;
@@ -86,7 +87,7 @@ protected:
         store->setFolderSource([this] { return screen.folders; });
         screen.store = store.get();
         pages = std::make_unique<SyncWebPages>(screen);
-        service = std::make_unique<SyncHttpService>(screen);
+        service = std::make_unique<SyncHttpService>(screen, *store);
         service->handler().setBrowserPages(pages.get());
         ASSERT_TRUE(service->start());
     }
