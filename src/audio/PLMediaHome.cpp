@@ -124,18 +124,21 @@ void PLMediaHome::startRecording(const QString& path)
     state.currentPacket = 0;
     completeAudioFormat(state.dataFormat);
 
-    // The queue stopped at a pause goes before its successor comes.
-    if (state.queue) {
-        state.queue->dispose();
-        state.queue.reset();
-    }
+    const bool resuming = CurrentState == kEngineRecordingPaused;
+    std::unique_ptr<AudioInputQueue> previous = std::move(state.queue);
     state.queue = AudioInputQueue::create(state.dataFormat, AudioInputCallback, this);
     if (state.queue) {
         state.dataFormat = state.queue->streamDescription();
         state.queue->setVolume(1.0f);
     }
+    // The queue stopped at a pause hands its successor the frames short of a packet, so that the
+    // file holds one unbroken stream, and goes.
+    if (previous) {
+        if (resuming && state.queue)
+            state.queue->continueFrom(*previous);
+        previous->dispose();
+    }
 
-    const bool resuming = CurrentState == kEngineRecordingPaused;
     if (resuming) {
         state.audioFile = m_recordingFile.get();
         state.currentPacket = int64_t(m_currentRecordingPacketPosition);
@@ -212,8 +215,9 @@ void PLMediaHome::pauseSystemFromInterupt()
 void PLMediaHome::pauseRecording()
 {
     pauseTime = now();
+    // Not at once: what was heard up to the pause reaches the file.
     if (m_recordState.queue)
-        m_recordState.queue->stop(true);
+        m_recordState.queue->stop(false);
     m_currentRecordingPacketPosition = int32_t(uint32_t(uint64_t(m_recordState.currentPacket.load())));
     CurrentState = kEngineRecordingPaused;
 }
@@ -223,6 +227,10 @@ void PLMediaHome::stopRecording()
     CurrentState = kEngineIdle;
     InputQueueState& state = m_recordState;
     AudioInputQueue* queue = state.queue.get();
+    // Stopped first, so that the flush also delivers the device's last samples and the frames
+    // short of a packet.
+    if (queue && queue->isRunning())
+        queue->stop(false);
     if (!queue || queue->flush() != kAudioQueueNoError)
         Log::write("Couldn't flush queue from recording");
     if (!queue || queue->stop(true) != kAudioQueueNoError)
@@ -243,6 +251,7 @@ void PLMediaHome::closePausedRecording()
     if (CurrentState != kEngineRecordingPaused)
         return;
     if (m_recordState.queue) {
+        m_recordState.queue->flush();
         m_recordState.queue->dispose();
         m_recordState.queue.reset();
     }

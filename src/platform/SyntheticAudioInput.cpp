@@ -58,6 +58,8 @@ bool SyntheticAudioInput::start(SampleHandler handler)
 
 void SyntheticAudioInput::stop()
 {
+    if (m_handler)
+        deliverDue();
     m_timer.stop();
     m_wav.reset();
     m_handler = {};

@@ -127,14 +127,15 @@ TEST_F(PlaybackTest, PlayingOverAPausedRecordingFinishesItsFileFirst)
 {
     ManualInputDevice microphone;
     const QString path = recordingPath();
-    const std::vector<int16_t> heard = codectest::speechLike(2 * kBufferFrames);
+    const std::vector<int16_t> heard = codectest::speechLike(2 * kBufferFrames + 30);
     engine.startRecording(path);
     ASSERT_TRUE(microphone.feed(heard));
     engine.pauseSystem();
 
     engine.movePlaybackToPercentage(0.0f, path);
-    EXPECT_EQ(totalNumberPackets, 136u) << "the header was written before the file was read";
-    EXPECT_DOUBLE_EQ(engine.totalAudioSeconds(), 136 * 64 / 44100.0);
+    EXPECT_EQ(totalNumberPackets, 137u)
+        << "the header, and the last 30 frames, were written before the file was read";
+    EXPECT_DOUBLE_EQ(engine.totalAudioSeconds(), 137 * 64 / 44100.0);
     QTRY_COMPARE(ended.count("EndOfVoice"), 1);
     EXPECT_EQ(speaker.samples(), codectest::decode(codectest::encode(heard)));
 

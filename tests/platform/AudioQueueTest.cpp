@@ -103,20 +103,55 @@ TEST(AudioInputQueue, FillsEachBufferWithWholePacketsAndCallsBackOnItsOwnThread)
     EXPECT_TRUE(queue->isRunning());
 }
 
-TEST(AudioInputQueue, StopDeliversOrDropsThePartBuffer)
+TEST(AudioInputQueue, StopDeliversOrDropsThePartBufferAndAStoppedFlushCompletesTheLastPacket)
 {
+    // A buffer, ten packets and 20 frames.
+    const std::vector<int16_t> heard = codectest::tone(440, 0.5, kBufferFrames + 640 + 20);
     for (const bool immediate : {false, true}) {
         SCOPED_TRACE(immediate ? "immediate" : "not immediate");
         ManualInputDevice microphone;
         InputLog log;
         auto queue = makeInputQueue(log);
         ASSERT_EQ(queue->start(), kAudioQueueNoError);
-        ASSERT_TRUE(microphone.feed(codectest::tone(440, 0.5, kBufferFrames + 640)));
+        ASSERT_TRUE(microphone.feed(heard));
         EXPECT_EQ(queue->stop(immediate), kAudioQueueNoError);
         EXPECT_EQ(log.packetCounts, (immediate ? std::vector<uint32_t>{68} : std::vector<uint32_t>{68, 10}));
         EXPECT_FALSE(queue->isRunning());
         EXPECT_FALSE(microphone.feed(codectest::tone(440, 0.5, kBufferFrames))) << "a stopped queue records nothing";
+
+        EXPECT_EQ(queue->flush(), kAudioQueueNoError);
+        if (immediate) {
+            EXPECT_EQ(log.packetCounts, std::vector<uint32_t> { 68 });
+        } else {
+            // The 20 frames, completed with silence.
+            EXPECT_EQ(log.packetCounts, (std::vector<uint32_t> { 68, 10, 1 }));
+            EXPECT_EQ(log.bytes, codectest::encode(heard));
+        }
     }
+}
+
+TEST(AudioInputQueue, AQueueThatContinuesAStoppedOneMakesOneUnbrokenStream)
+{
+    ManualInputDevice microphone;
+    const std::vector<int16_t> heard = codectest::speechLike(3 * kBufferFrames);
+    // Cuts at no packet's or buffer's edge; the last one leaves 5 frames for the flush.
+    const size_t cuts[] = { 0, 1000, 4500, 4501, 9000, heard.size() - 5, heard.size() };
+    InputLog log;
+    std::unique_ptr<AudioInputQueue> previous;
+    for (size_t i = 0; i + 1 < std::size(cuts); ++i) {
+        auto queue = makeInputQueue(log);
+        if (previous) {
+            ASSERT_EQ(queue->continueFrom(*previous), kAudioQueueNoError);
+            previous->dispose();
+        }
+        ASSERT_EQ(queue->start(), kAudioQueueNoError);
+        EXPECT_EQ(queue->continueFrom(*queue), kAudioQueueErrInvalidParameter);
+        ASSERT_TRUE(microphone.feed({ heard.begin() + long(cuts[i]), heard.begin() + long(cuts[i + 1]) }));
+        ASSERT_EQ(queue->stop(false), kAudioQueueNoError);
+        previous = std::move(queue);
+    }
+    ASSERT_EQ(previous->flush(), kAudioQueueNoError);
+    EXPECT_EQ(log.bytes, codectest::encode(heard)) << "the same packets as one recording of it all";
 }
 
 TEST(AudioInputQueue, AudioWithoutAnEnqueuedBufferIsLost)
