@@ -154,13 +154,14 @@ void PLMediaHome::startRecording(const QString& path)
     }
     // IMA4 has no magic cookie, so there is none to copy from the queue to the file.
 
+    int32_t started = kAudioQueueErrInvalidQueue;
     if (state.queue) {
         const uint32_t bytes = recordBufferSize(state.dataFormat, state.queue->maximumOutputPacketSize(), 0.1f);
         for (AudioQueueBuffer*& buffer : state.buffers) {
             state.queue->allocateBuffer(bytes, &buffer);
             state.queue->enqueueBuffer(buffer);
         }
-        state.queue->start();
+        started = state.queue->start();
         state.queue->addPropertyListener(kAudioQueueProperty_IsRunning, AQListenerCallback, this);
     }
 
@@ -171,6 +172,14 @@ void PLMediaHome::startRecording(const QString& path)
         mStartTime = now();
     }
     CurrentState = kEngineRecording;
+
+    // Nothing is recorded while the microphone is gone or cannot be opened: the listener hears
+    // of an interruption (again), so that the screens show the recording paused until the
+    // device delivers once more.
+    if (session.isInterrupted())
+        session.restateInterruption();
+    else if (started != kAudioQueueNoError)
+        session.beginInterruption();
 }
 
 void AudioInputCallback(void* inUserData, AudioInputQueue* inAQ, AudioQueueBuffer* inBuffer, uint32_t inNumPackets,

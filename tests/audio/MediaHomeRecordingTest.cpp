@@ -1,6 +1,7 @@
 #include "AudioTestDevices.h"
 #include "CodecTestSupport.h"
 #include "EngineTestSupport.h"
+#include "Eventually.h"
 
 #include "codec/AiffcFile.h"
 #include "audio/PLMediaHome.h"
@@ -60,7 +61,7 @@ TEST_F(EngineTest, AToneRecordedFromTheFileBackendIsIma4InAiffAsFfmpegReadsIt)
     EXPECT_EQ(format.mChannelsPerFrame, 1u);
     for (AudioQueueBuffer* buffer : engine.recordState().buffers)
         EXPECT_EQ(buffer->mAudioDataBytesCapacity, 2312u);
-    QTRY_VERIFY(engine.recordState().currentPacket >= 5 * 68);
+    ASSERT_EVENTUALLY(engine.recordState().currentPacket >= 5 * 68, 5000);
     engine.stopRecording();
     qunsetenv("MURMUR_AUDIO_INPUT");
     EXPECT_EQ(CurrentState, kEngineIdle);
@@ -204,6 +205,7 @@ TEST_F(RecordingTest, InterruptionsPostOnlyInTheStatesThatCanAnswerThem)
             engine.startRecording(recordingPath());
         if (c.state == kEngineRecordingPaused)
             engine.pauseSystem();
+        QCoreApplication::processEvents(); // a recording started while interrupted hears of it again
         log.clear();
         {
             NotificationLog posted({"RecordingInterrupted", "RecordingResumed"});
@@ -221,6 +223,54 @@ TEST_F(RecordingTest, InterruptionsPostOnlyInTheStatesThatCanAnswerThem)
         AudioSession::shared().endInterruption();
         QCoreApplication::processEvents();
     }
+}
+
+TEST_F(RecordingTest, RecordingWhileTheMicrophoneIsGoneIsInterruptedAgainUntilItIsBack)
+{
+    // The screen's part: an interruption pauses.
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("RecordingInterrupted"),
+        [this](const Notification&) { engine.pauseSystemFromInterupt(); });
+    const QString path = recordingPath();
+    const struct {
+        const char* name;
+        bool interruptedBefore;
+        bool opens;
+    } cases[] = {
+        { "resumed while the microphone is still silent", true, true },
+        { "resumed while the microphone cannot be opened", true, false },
+        { "a new recording whose microphone cannot be opened", false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NotificationLog posted({ "RecordingInterrupted", "RecordingResumed" });
+        QStringList expected;
+        if (c.interruptedBefore) {
+            engine.startRecording(path);
+            ASSERT_TRUE(microphone.feed(std::vector<int16_t>(kBufferFrames, 100)));
+            AudioSession::shared().beginInterruption();
+            expected << "RecordingInterrupted";
+            ASSERT_EVENTUALLY_EQ(posted.names(), expected, 5000);
+        }
+        microphone.setOpens(c.opens);
+        engine.startRecording(path);
+        EXPECT_EQ(CurrentState, kEngineRecording);
+        expected << "RecordingInterrupted";
+        ASSERT_EVENTUALLY_EQ(posted.names(), expected, 5000);
+        EXPECT_EQ(CurrentState, kEngineRecordingPaused) << "the recording shows as paused";
+
+        // Only audio delivered again ends it, and the user may go on.
+        microphone.setOpens(true);
+        AudioSession::shared().endInterruption();
+        expected << "RecordingResumed";
+        ASSERT_EVENTUALLY_EQ(posted.names(), expected, 5000);
+        engine.startRecording(path);
+        ASSERT_TRUE(microphone.feed(std::vector<int16_t>(kBufferFrames, 100)));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(posted.names(), expected);
+        EXPECT_EQ(engine.recordState().currentPacket, c.interruptedBefore ? 136 : 68);
+        engine.stopRecording();
+    }
+    NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 TEST_F(RecordingTest, AFileThatCouldNotBeCreatedAlertsOncePerRecordingAndLogsEveryBuffer)

@@ -1,5 +1,6 @@
 #include "AudioTestDevices.h"
 #include "CodecTestSupport.h"
+#include "Eventually.h"
 
 #include "platform/AudioInputQueue.h"
 #include "platform/AudioOutputQueue.h"
@@ -220,9 +221,9 @@ TEST(AudioQueue, ReportsRunningChangesOnTheListenerThreadAndNothingAfterDisposal
               kAudioQueueNoError);
 
     queue->start();
-    QTRY_COMPARE(log.count(), size_t(1));
+    ASSERT_EVENTUALLY_EQ(log.count(), size_t(1), 5000);
     queue->stop(true);
-    QTRY_COMPARE(log.count(), size_t(2));
+    ASSERT_EVENTUALLY_EQ(log.count(), size_t(2), 5000);
     queue->start();
     queue->dispose();
     AudioQueue::waitForListenerCalls();
@@ -285,7 +286,7 @@ TEST(AudioOutputQueue, PlaysBuffersAsOneStreamAndCallsBackOnTheMainThreadInOrder
     EXPECT_EQ(queue->enqueueBuffer(buffers.back()), kAudioQueueErrBufferInQueue);
 
     ASSERT_EQ(queue->start(), kAudioQueueNoError);
-    QTRY_COMPARE(log.finished.size(), buffers.size());
+    ASSERT_EVENTUALLY_EQ(log.finished.size(), buffers.size(), 5000);
     EXPECT_EQ(log.finished, buffers);
     for (QThread* thread : log.threads)
         EXPECT_EQ(thread, QCoreApplication::instance()->thread());
@@ -295,10 +296,10 @@ TEST(AudioOutputQueue, PlaysBuffersAsOneStreamAndCallsBackOnTheMainThreadInOrder
     AudioQueueBuffer* last = fill(*queue, codectest::encode(recorded), 0, 34 * 4);
     queue->enqueueBuffer(last);
     queue->stop(false);
-    QTRY_VERIFY(!queue->isRunning());
+    ASSERT_EVENTUALLY(!queue->isRunning(), 5000);
     EXPECT_EQ(log.finished.back(), last);
     EXPECT_EQ(speaker.samples().size(), recorded.size() + 4 * kIma4FramesPerPacket);
-    QTRY_COMPARE(listenerLog.count(), size_t(2));
+    ASSERT_EVENTUALLY_EQ(listenerLog.count(), size_t(2), 5000);
     EXPECT_FALSE(listenerLog.calls.back().second);
 }
 
@@ -320,7 +321,7 @@ TEST(AudioOutputQueue, DisposalSilencesAtOnceWithoutCallbacks)
     disposed->dispose();
 
     // By the time the twin has played out, the disposed queue would have called back too.
-    QTRY_VERIFY(!control->isRunning());
+    ASSERT_EVENTUALLY(!control->isRunning(), 5000);
     AudioQueue::waitForListenerCalls();
     EXPECT_EQ(controlLog.finished.size(), size_t(1));
     EXPECT_TRUE(disposedLog.finished.empty());

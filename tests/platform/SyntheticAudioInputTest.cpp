@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "LogCapture.h"
 
 #include "platform/AudioBackends.h"
@@ -78,7 +79,7 @@ TEST(SyntheticAudioInput, ToneSettingGivesASineAtRealTimePace)
         std::unique_ptr<AudioInputBackend> input = AudioBackends::createInput();
         Recorder recorder;
         ASSERT_TRUE(input->start(recorder.handler()));
-        QTRY_VERIFY(recorder.samples.size() >= 4410);
+        ASSERT_EVENTUALLY(recorder.samples.size() >= 4410, 5000);
         input->stop();
         qunsetenv("MURMUR_AUDIO_INPUT");
 
@@ -131,7 +132,7 @@ TEST(SyntheticAudioInput, PlaysAWavFileMixedToMonoThenSilence)
             EXPECT_TRUE(log.lines().front().startsWith("Cannot record from " + path));
             continue;
         }
-        QTRY_VERIFY(recorder.samples.size() >= 4000);
+        ASSERT_EVENTUALLY(recorder.samples.size() >= 4000, 5000);
         input->stop();
         for (size_t i = 0; i < 3000; ++i)
             ASSERT_EQ(recorder.samples[i], (stereo[2 * i] + stereo[2 * i + 1]) / 2) << i;

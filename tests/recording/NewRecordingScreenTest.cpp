@@ -5,6 +5,7 @@
 #include "audio/PLClockView.h"
 #include "audio/PLMediaHome.h"
 #include "library/PLFolderPicker.h"
+#include "platform/AudioSession.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
 #include "platform/TerminationSignals.h"
@@ -228,6 +229,28 @@ TEST_F(NewRecordingScreenTest, AnInterruptionPausesAndItsEndAsksToContinue)
     EXPECT_EQ(alertText(), "Warning | Are you sure you want to overwrite this recording? | Cancel,Overwrite");
     answer(1);
     EXPECT_EQ(CurrentState.load(), kEngineRecording);
+    tap(screen->stopButton());
+}
+
+TEST_F(NewRecordingScreenTest, GoingOnWhileTheMicrophoneIsStillGoneShowsTheRecordingPaused)
+{
+    open();
+    recordSome();
+    AudioSession::shared().beginInterruption(); // as when the microphone is lost
+    ASSERT_TRUE(waitFor([] { return CurrentState.load() == kEngineRecordingPaused; }));
+
+    tap(screen->recordButton());
+    answer(1);
+    EXPECT_TRUE(waitFor([] { return CurrentState.load() == kEngineRecordingPaused; }));
+    EXPECT_EQ(layout(), kAfterInterruption);
+    EXPECT_FALSE(screen->hasUpdateTimer()) << "the clock stands still";
+
+    AudioSession::shared().endInterruption();
+    EXPECT_TRUE(waitFor([] { return alert() != nullptr; }));
+    EXPECT_EQ(alertText(), "Warning | Are you sure you want to overwrite this recording? | Cancel,Overwrite");
+    answer(1);
+    EXPECT_EQ(CurrentState.load(), kEngineRecording);
+    EXPECT_EQ(layout(), kRecording);
     tap(screen->stopButton());
 }
 
