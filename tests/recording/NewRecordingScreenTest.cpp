@@ -30,6 +30,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -252,6 +253,33 @@ TEST_F(NewRecordingScreenTest, GoingOnWhileTheMicrophoneIsStillGoneShowsTheRecor
     EXPECT_EQ(CurrentState.load(), kEngineRecording);
     EXPECT_EQ(layout(), kRecording);
     tap(screen->stopButton());
+}
+
+TEST_F(NewRecordingScreenTest, ARecordingItsFileCannotHoldStopsWithAMessageAndIsSavedWhole)
+{
+    // A minute of audio at full pace, into a file that holds no more.
+    constexpr uint64_t kLargest = 44100 * 60 / 64;
+    qputenv("MURMUR_AUDIO_PACE", "full");
+    PLMediaHome::setLargestRecording(kLargest);
+    const auto restore = qScopeGuard([] {
+        qunsetenv("MURMUR_AUDIO_PACE");
+        PLMediaHome::setLargestRecording(0);
+    });
+    open();
+    tap(screen->recordButton());
+    EXPECT_TRUE(waitFor([] { return alert() != nullptr; }));
+    EXPECT_EQ(alertText(),
+        "Recording Stopped | This recording has reached the largest size an audio file can hold, "
+        "about 50 hours, and was stopped. Everything recorded is kept. | OK");
+    EXPECT_EQ(CurrentState.load(), kEngineIdle);
+    EXPECT_EQ(layout(), kAfterInterruption);
+    EXPECT_FALSE(screen->hasUpdateTimer());
+    answer(0);
+
+    screen->done();
+    ASSERT_TRUE(screenClosed()) << alertText().toStdString();
+    EXPECT_NEAR(TestLibrary::sqlite3("SELECT audio_length FROM recordings").toDouble(),
+        kLargest * 64 / 44100.0, 1e-9);
 }
 
 TEST_F(NewRecordingScreenTest, OverwriteQuestionKeepsOrErasesTheRecording)
