@@ -214,8 +214,14 @@ void AudioInputCallback(void* inUserData, AudioInputQueue* inAQ, AudioQueueBuffe
         const uint64_t room = capacity > at ? capacity - at : 0;
         if (packets > room) {
             packets = uint32_t(room);
-            if (!engine->m_recordingFull.exchange(true))
-                performOnMainThread([engine, file] { engine->stopFullRecording(file); }, false);
+            if (!engine->m_recordingFull.exchange(true)) {
+                performOnMainThread(
+                    [engine, file, alive = std::weak_ptr<int>(engine->m_lifetime)] {
+                        if (alive.lock())
+                            engine->stopFullRecording(file);
+                    },
+                    false);
+            }
         }
         status = file->writePackets(
             state.currentPacket, packets, inBuffer->mAudioData, packets * state.dataFormat.mBytesPerPacket);

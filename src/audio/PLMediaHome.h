@@ -133,6 +133,8 @@ private:
     std::atomic<bool> m_writeErrorShown{false};
     // Set when the recording's file can hold no more: what comes after is not written.
     std::atomic<bool> m_recordingFull { false };
+    // Calls left on the main thread's queue for later hold it weakly: they find the engine gone.
+    const std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
     // The listener thread reads the output queue while the main thread may replace it.
     mutable QMutex m_playQueueMutex;
 };

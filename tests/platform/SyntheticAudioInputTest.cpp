@@ -3,6 +3,7 @@
 
 #include "platform/AudioBackends.h"
 #include "platform/AudioInputBackend.h"
+#include "platform/SimulatedClock.h"
 #include "platform/SyntheticAudioInput.h"
 
 #include <QFile>
@@ -94,6 +95,26 @@ TEST(SyntheticAudioInput, ToneSettingGivesASineAtRealTimePace)
             EXPECT_EQ(log.lines().size(), 1);
         }
     }
+}
+
+TEST(SyntheticAudioInput, AtFullPaceTheSimulatedClockMovesByTheAudioDelivered)
+{
+    qputenv("MURMUR_AUDIO_INPUT", "tone:441");
+    qputenv("MURMUR_AUDIO_PACE", "full");
+    std::unique_ptr<AudioInputBackend> input = AudioBackends::createInput();
+    qunsetenv("MURMUR_AUDIO_INPUT");
+    ASSERT_TRUE(SimulatedClock::inUse());
+    Recorder recorder;
+    const double before = SimulatedClock::now();
+    ASSERT_TRUE(input->start(recorder.handler()));
+    ASSERT_EVENTUALLY(recorder.samples.size() >= size_t(10 * 44100), 20000);
+    input->stop();
+    qunsetenv("MURMUR_AUDIO_PACE");
+    EXPECT_FALSE(SimulatedClock::inUse());
+
+    EXPECT_DOUBLE_EQ(SimulatedClock::now() - before, double(recorder.samples.size()) / 44100);
+    for (size_t i = 0; i + 100 < recorder.samples.size(); i += 44100) // one unbroken 441 Hz tone
+        ASSERT_NEAR(recorder.samples[i], recorder.samples[i + 100], 1) << i;
 }
 
 TEST(SyntheticAudioInput, PlaysAWavFileMixedToMonoThenSilence)
