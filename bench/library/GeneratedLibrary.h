@@ -18,6 +18,9 @@ inline const QGeoCoordinate kBerlin(52.520008, 13.404954);
 // Writes `count` rows into the database at `path` (which must hold the recordings table).
 void generate(const QString& path, int count);
 
+// `count` titles as generate() makes them, without a database.
+QStringList titles(int count);
+
 // The user's folder list: the plain folders, a keyword folder and a location folder.
 FolderList folders();
 FolderRecord keywordFolder();

@@ -318,3 +318,24 @@ TEST_F(Table, TheFadeOfADeletedRowEndsOnTheEventLoop)
     table->insertRowsAtIndexPaths({ IndexPath::forRow(1) }, TableView::RowAnimation::None);
     EXPECT_EQ(cell(1), gone);
 }
+
+TEST_F(Table, TheGroupedStripesAreASettingOfTheirOwn)
+{
+    auto* grouped = new TableView(TableView::Style::Grouped, window.get());
+    grouped->setGeometry(0, 20, 320, 440);
+    grouped->show();
+    const auto stripeShows = [&] {
+        const QImage image = grouped->grab().toImage();
+        return image.pixelColor(7, 400) != image.pixelColor(3, 400);
+    };
+    EXPECT_TRUE(grouped->hasStripedBackground());
+    EXPECT_TRUE(stripeShows());
+
+    // A colour of its own replaces the stripes, even the grouped colour itself.
+    const QColor groupedColour = grouped->backgroundColor();
+    grouped->setBackgroundColor(groupedColour);
+    EXPECT_FALSE(stripeShows());
+    grouped->setStripedBackground(true);
+    EXPECT_TRUE(stripeShows());
+    EXPECT_FALSE(table->hasStripedBackground());
+}
