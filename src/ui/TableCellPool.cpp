@@ -115,4 +115,16 @@ TableViewCell* TableCellPool::dequeue(const QString& identifier)
     return nullptr;
 }
 
+TextField* TableCellPool::fieldEditedOffRow(const QWidget* content) const
+{
+    TextField* field = TextField::firstResponder();
+    if (!field || !content->isAncestorOf(field))
+        return nullptr;
+    for (const auto& cell : m_rows) {
+        if (cell && cell->isAncestorOf(field))
+            return nullptr;
+    }
+    return field;
+}
+
 } // namespace ui

@@ -9,9 +9,12 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace ui {
 
 class TableViewCell;
+class TextField;
 
 // The cells of a table: those showing rows, by row, and those waiting for reuse, by reuse
 // identifier. A cell whose field is being edited belongs to its row until the edit ends, even out
@@ -43,6 +46,9 @@ public:
     TableViewCell* dequeue(const QString& identifier);
 
     static bool isBeingEdited(const TableViewCell* cell);
+    // The field being edited when it lies in content but in no cell on a row: its cell has left the
+    // table (a reload, a deleted row).
+    TextField* fieldEditedOffRow(const QWidget* content) const;
 
 private:
     Rows m_rows;

@@ -103,6 +103,14 @@ void TableView::reloadData()
     m_reorder.cancel();
     rebuildGeometry();
     updateVisibleCells();
+    endEditOffRows();
+}
+
+void TableView::endEditOffRows()
+{
+    // A field whose cell has left the table gives up the keyboard; its row, if any, has another cell.
+    if (TextField* field = m_pool.fieldEditedOffRow(m_content))
+        field->resignFirstResponder();
 }
 
 void TableView::rebuildGeometry()
@@ -340,6 +348,7 @@ void TableView::applyUpdate(const QList<IndexPath>& deletedRows, const QList<Ind
             }
         }
     }
+    endEditOffRows();
 }
 
 void TableView::setEditing(bool editing, bool animated)

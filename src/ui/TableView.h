@@ -20,7 +20,8 @@ class TableViewDelegate;
 // A scrolling list of rows in sections, from a data source, with a delegate. Only the rows in
 // sight have cells (TableCellPool); cells leaving the sight go to a queue per reuse identifier for
 // dequeueReusableCellWithIdentifier(), except the row being dragged and a cell with a field being
-// edited, which stay on their rows until the drag or the edit ends. Rows are found by arithmetic or
+// edited, which stay on their rows until the drag or the edit ends. A field whose cell leaves the
+// table (a reload, its row deleted) gives up the keyboard. Rows are found by arithmetic or
 // binary search (TableLayout), so the length of the list costs nothing per scroll step. A tap
 // selects a row; a horizontal swipe on a deletable row (outside edit mode) shows its delete button
 // (TableTouchTracker); in edit mode each row shows its delete or insert control and, when the cell
@@ -116,6 +117,7 @@ private:
 
     void rebuildGeometry();
     void updateVisibleCells();
+    void endEditOffRows();
     void showCell(const IndexPath& path);
     void placeCell(const IndexPath& path, TableViewCell* cell, bool animated);
     void placeCells(bool animated);

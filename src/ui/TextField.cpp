@@ -44,6 +44,8 @@ TextField::TextField(QWidget* parent)
     liveFields().insert(this);
     setFont(Font::systemFontOfSize(17));
     setFrame(false);
+    // Not in the tab chain, so that nothing passes the focus to a field but a click.
+    setFocusPolicy(Qt::ClickFocus);
     updateStyle();
     resize(200, 31);
     connect(this, &QLineEdit::textEdited, this, [this] {
@@ -205,7 +207,10 @@ void TextField::focusInEvent(QFocusEvent* event)
     QLineEdit::focusInEvent(event);
     if (m_movingFocus || g_firstResponder == this)
         return;
-    if (!becomeFirstResponder()) {
+    // Only a click begins an edit here. Qt also hands the focus on when the focused widget is
+    // disabled or hidden (Done, a deleted row): taken as a request, that would begin one edit after
+    // another down the rows.
+    if (event->reason() != Qt::MouseFocusReason || !becomeFirstResponder()) {
         m_movingFocus = true;
         clearFocus();
         m_movingFocus = false;

@@ -345,6 +345,31 @@ TEST_F(KeyboardMoveTest, ARenameNearTheTopDoesNotMoveAndReturnRestores)
     EXPECT_EQ(shrunkBy(), 0);
 }
 
+TEST_F(KeyboardMoveTest, DoneEndsTheOneEditWithoutHandingTheKeyboardDownTheRows)
+{
+    QStringList edits;
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    for (const char* name :
+        { "UITextFieldTextDidBeginEditingNotification", "UITextFieldTextDidEndEditingNotification" }) {
+        center.addObserver(this, name, [&edits, name](const Notification& n) {
+            const auto* field = static_cast<const ui::TextField*>(n.object);
+            edits.append(
+                QString("%1 %2").arg(QString(name).contains("Begin") ? "begin" : "end", field->text()));
+        });
+    }
+    // As on a desktop, where the window has the keyboard focus.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // Each time the list shows again it reloads, and the rows take their cells in the order the
+    // fields were made: the next field along is the next row's.
+    table()->reloadData();
+    ui::TouchSimulator::tap(cell(2)->textField());
+    ui::TouchSimulator::tap(navigation->navigationBar()->rightButton());
+    center.removeObserver(this);
+    EXPECT_EQ(edits, (QStringList { "begin Folder 2", "end Folder 2" }));
+    EXPECT_EQ(ui::TextField::firstResponder(), nullptr);
+}
+
 TEST_F(KeyboardMoveTest, ATouchOnTheTableEndsTheRename)
 {
     ASSERT_TRUE(cell(1)->textField()->becomeFirstResponder());

@@ -158,13 +158,25 @@ TEST_F(Table, ACellBeingEditedKeepsItsRowUntilTheEditEnds)
     EXPECT_FALSE(edited->isVisible());
     EXPECT_EQ(table->dequeueReusableCellWithIdentifier("Row"), edited);
 
-    // A reload takes every cell off its row; one mid-edit waits in the queue for the edit's end.
-    TableViewCell* other = cell(51);
-    auto* otherField = new TextField(other->contentView());
-    ASSERT_TRUE(otherField->becomeFirstResponder());
-    table->reloadData();
-    EXPECT_FALSE(table->visibleCells().contains(other));
-    EXPECT_EQ(cell(51)->textLabel()->text(), "Row 51");
+    // A cell that leaves the table, by a reload or with its deleted row, ends the edit of its
+    // field, and the keyboard goes to no other field.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    for (const bool reload : { true, false }) {
+        auto* leaving = new TextField(cell(51)->contentView());
+        new TextField(cell(52)->contentView());
+        ASSERT_TRUE(leaving->becomeFirstResponder());
+        if (reload) {
+            table->reloadData();
+        } else {
+            data.sections[0].removeAt(51);
+            table->deleteRowsAtIndexPaths({ IndexPath::forRow(51) }, TableView::RowAnimation::None);
+        }
+        EXPECT_EQ(TextField::firstResponder(), nullptr) << reload;
+        EXPECT_FALSE(table->visibleCells().contains(
+            static_cast<TableViewCell*>(leaving->parentWidget()->parentWidget())));
+        EXPECT_EQ(cell(51)->textLabel()->text(), data.sections[0][51]);
+    }
 }
 
 TEST_F(Table, ATapSelectsTheRowButNotInEditModeUnlessAllowed)
