@@ -12,6 +12,7 @@
 #include "ui/Animation.h"
 #include "ui/Autoresizing.h"
 #include "ui/BarButtonItem.h"
+#include "ui/Keyboard.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
@@ -24,6 +25,7 @@ const QString kFolderCell = QStringLiteral("FolderCell");
 const QString kShaken = QStringLiteral("Shaken");
 const QString kKeyboardWillShow = QStringLiteral("UIKeyboardWillShowNotification");
 const QString kKeyboardWillHide = QStringLiteral("UIKeyboardWillHideNotification");
+const QString kTextDidEndEditing = QStringLiteral("UITextFieldTextDidEndEditingNotification");
 
 constexpr int kViewWidth = 320;
 constexpr int kViewHeight = 416;
@@ -97,6 +99,11 @@ void PLFolderViewController::viewWillAppear(bool animated)
     center.addObserver(this, kShaken, [this](const Notification&) { shake(); });
     center.addObserver(this, kKeyboardWillShow, [this](const Notification&) { keyboardWillShow(); });
     center.addObserver(this, kKeyboardWillHide, [this](const Notification&) { setViewMovedDown(); });
+    // The end of the rename restores the view even where no keyboard says it hides.
+    center.addObserver(this, kTextDidEndEditing, [this](const Notification& n) {
+        if (n.object && n.object == m_currentlyActiveTextField.data())
+            setViewMovedDown();
+    });
 }
 
 void PLFolderViewController::viewDidAppear(bool animated)
@@ -287,8 +294,8 @@ void PLFolderViewController::keyboardWillShow()
     m_isMovedUp = true;
     shrinkView(kMoveUpSeconds, [this] {
         // The edited cell stays on its row even out of sight, so ask where the row is.
-        const QRect row = m_folderTable->rectForRowAtIndexPath(m_activeRow).translated(
-            0, -m_folderTable->contentOffset());
+        const QRect row = m_folderTable->rectForRowAtIndexPath(m_activeRow)
+                              .translated(0, -m_folderTable->contentOffset());
         if (!m_folderTable->viewport()->rect().intersects(row))
             scrollToActiveCell();
     });
@@ -300,6 +307,10 @@ void PLFolderViewController::setViewMovedUp(bool movedUp)
         setViewMovedDown();
         return;
     }
+    // Only an on-screen keyboard covers the rows; with a physical one nothing is hidden, and a
+    // shrunk view would leave a dead band at the bottom of the window.
+    if (!ui::Keyboard::instance().isVisible())
+        return;
     shrinkView(kMoveUpSeconds, [this] { scrollToActiveCell(); });
 }
 

@@ -287,25 +287,55 @@ protected:
     int fullHeight = 0;
 };
 
-TEST_F(KeyboardMoveTest, KeyboardShrinksTheViewOnceWhicheverComesFirst)
+TEST_F(KeyboardMoveTest, OnADesktopARenameNearTheBottomShrinksNothing)
 {
-    // The rename of a low row asks to move up, then the keyboard comes.
-    ASSERT_TRUE(cell(5)->textField()->becomeFirstResponder());
+    // No on-screen keyboard shows: nothing is covered, so no band of the window goes dead.
+    ui::TouchSimulator::tap(cell(5)->textField());
+    ASSERT_TRUE(cell(5)->textField()->isFirstResponder());
+    EXPECT_EQ(shrunkBy(), 0);
     QTest::keyClick(cell(5)->textField(), Qt::Key_End);
     QTest::keyClicks(cell(5)->textField(), "b");
-    EXPECT_EQ(shrunkBy(), PLFolderViewController::kKeyboardShift);
-    EXPECT_FALSE(screen->isMovedUp());
-    ui::Keyboard::instance().setVisible(true);
-    EXPECT_EQ(shrunkBy(), PLFolderViewController::kKeyboardShift);
-    EXPECT_TRUE(screen->isMovedUp());
-    EXPECT_TRUE(table()->visibleCells().contains(cell(5)));
-
-    // Done ends the rename too.
-    screen->done();
+    screen->viewTouched();
     EXPECT_EQ(shrunkBy(), 0);
-    EXPECT_FALSE(screen->isMovedUp());
-    EXPECT_EQ(screen->currentlyActiveTextField(), nullptr);
     EXPECT_EQ(storedNames().value(4), "Folder 5b");
+}
+
+TEST_F(KeyboardMoveTest, AnOnScreenKeyboardShrinksTheViewOnceUntilTheEditEnds)
+{
+    enum class End { Tap, Return, Done };
+    for (const bool keyboardFirst : { true, false }) {
+        for (const End end : { End::Tap, End::Return, End::Done }) {
+            SCOPED_TRACE(testing::Message() << "keyboard first " << keyboardFirst << ", end " << int(end));
+            if (!table()->isEditing())
+                screen->edit();
+            if (keyboardFirst)
+                ui::Keyboard::instance().setVisible(true);
+            table()->scrollToRowAtIndexPath(
+                ui::IndexPath::forRow(5), ui::TableView::ScrollPosition::None, false);
+            ASSERT_TRUE(cell(5));
+            ASSERT_TRUE(cell(5)->textField()->becomeFirstResponder());
+            EXPECT_EQ(shrunkBy(), keyboardFirst ? PLFolderViewController::kKeyboardShift : 0);
+            EXPECT_EQ(screen->isMovedUp(), keyboardFirst);
+            if (!keyboardFirst)
+                ui::Keyboard::instance().setVisible(true);
+            EXPECT_EQ(shrunkBy(), PLFolderViewController::kKeyboardShift);
+            EXPECT_TRUE(screen->isMovedUp());
+            EXPECT_TRUE(table()->visibleCells().contains(cell(5)));
+
+            // The edit's end restores the view, whether or not the keyboard says it hides.
+            if (end == End::Tap)
+                screen->viewTouched();
+            else if (end == End::Return)
+                QTest::keyClick(cell(5)->textField(), Qt::Key_Return);
+            else
+                screen->done();
+            EXPECT_FALSE(cell(5)->textField()->isFirstResponder());
+            EXPECT_EQ(shrunkBy(), 0);
+            EXPECT_FALSE(screen->isMovedUp());
+            ui::Keyboard::instance().setVisible(false);
+            EXPECT_EQ(shrunkBy(), 0);
+        }
+    }
 }
 
 TEST_F(KeyboardMoveTest, ScrollingAnEditAwayNeverRenamesAnotherFolder)
@@ -320,29 +350,6 @@ TEST_F(KeyboardMoveTest, ScrollingAnEditAwayNeverRenamesAnotherFolder)
     EXPECT_EQ(storedNames(),
         (QStringList { "Folder 1", "Folder 2", "Folder 3", "Folder 4", "Folder 5b", "Folder 6" }));
     EXPECT_TRUE(ui::AlertView::visible().isEmpty());
-}
-
-TEST_F(KeyboardMoveTest, KeyboardFirstThenRenameAndBackOnHide)
-{
-    ui::Keyboard::instance().setVisible(true);
-    EXPECT_EQ(shrunkBy(), PLFolderViewController::kKeyboardShift);
-    table()->scrollToRowAtIndexPath(ui::IndexPath::forRow(5), ui::TableView::ScrollPosition::Bottom, false);
-    ASSERT_TRUE(cell(5));
-    ASSERT_TRUE(cell(5)->textField()->becomeFirstResponder());
-    EXPECT_EQ(shrunkBy(), PLFolderViewController::kKeyboardShift);
-    ui::Keyboard::instance().setVisible(false);
-    EXPECT_EQ(shrunkBy(), 0);
-}
-
-TEST_F(KeyboardMoveTest, ARenameNearTheTopDoesNotMoveAndReturnRestores)
-{
-    ASSERT_TRUE(cell(2)->textField()->becomeFirstResponder());
-    EXPECT_EQ(shrunkBy(), 0);
-    ASSERT_TRUE(cell(5)->textField()->becomeFirstResponder());
-    EXPECT_EQ(shrunkBy(), PLFolderViewController::kKeyboardShift);
-    // The return key ends the edit and brings the view back even when no keyboard was reported.
-    QTest::keyClick(cell(5)->textField(), Qt::Key_Return);
-    EXPECT_EQ(shrunkBy(), 0);
 }
 
 TEST_F(KeyboardMoveTest, DoneEndsTheOneEditWithoutHandingTheKeyboardDownTheRows)
