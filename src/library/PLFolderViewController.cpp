@@ -128,7 +128,15 @@ ui::TableView* PLFolderViewController::folderTable()
 void PLFolderViewController::setCurrentlyActiveTableViewCell(ui::TableViewCell* cell)
 {
     m_currentlyActiveTableViewCell = cell;
-    m_activeRow = cell ? folderTable()->indexPathForCell(cell) : ui::IndexPath();
+}
+
+ui::IndexPath PLFolderViewController::activeRow() const
+{
+    // Asked each time: rows dragged since the edit began have moved it. The table keeps the
+    // edited cell on its row even out of sight.
+    return m_folderTable && m_currentlyActiveTableViewCell
+        ? m_folderTable->indexPathForCell(m_currentlyActiveTableViewCell)
+        : ui::IndexPath();
 }
 
 PLFolderList* PLFolderViewController::folderList()
@@ -156,10 +164,14 @@ int PLFolderViewController::numberOfRowsInSection(ui::TableView*, int)
 ui::TableViewCell* PLFolderViewController::cellForRowAtIndexPath(
     ui::TableView* tableView, const ui::IndexPath& indexPath)
 {
-    auto* cell
-        = static_cast<PLFolderTableViewCell*>(tableView->dequeueReusableCellWithIdentifier(kFolderCell));
-    if (!cell)
+    ui::TableViewCell* reused = tableView->dequeueReusableCellWithIdentifier(kFolderCell);
+    auto* cell = qobject_cast<PLFolderTableViewCell*>(reused);
+    if (!cell) {
+        // Another kind of cell under our identifier is of no use here.
+        if (reused)
+            reused->deleteLater();
         cell = new PLFolderTableViewCell(QRect(0, 0, kViewWidth, 50), kFolderCell, this);
+    }
     cell->setShowsReorderControl(true);
     cell->setAccessoryType(ui::TableViewCell::AccessoryType::DisclosureIndicator);
     cell->setContent(recordForRow(indexPath.row));
@@ -293,8 +305,7 @@ void PLFolderViewController::keyboardWillShow()
 {
     m_isMovedUp = true;
     shrinkView(kMoveUpSeconds, [this] {
-        // The edited cell stays on its row even out of sight, so ask where the row is.
-        const QRect row = m_folderTable->rectForRowAtIndexPath(m_activeRow)
+        const QRect row = m_folderTable->rectForRowAtIndexPath(activeRow())
                               .translated(0, -m_folderTable->contentOffset());
         if (!m_folderTable->viewport()->rect().intersects(row))
             scrollToActiveCell();
@@ -342,6 +353,7 @@ void PLFolderViewController::setViewMovedDown()
 
 void PLFolderViewController::scrollToActiveCell()
 {
-    if (m_currentlyActiveTableViewCell && m_activeRow.isValid())
-        m_folderTable->scrollToRowAtIndexPath(m_activeRow, ui::TableView::ScrollPosition::Middle, true);
+    const ui::IndexPath row = activeRow();
+    if (row.isValid())
+        m_folderTable->scrollToRowAtIndexPath(row, ui::TableView::ScrollPosition::Middle, true);
 }

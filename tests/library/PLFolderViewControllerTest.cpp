@@ -7,6 +7,7 @@
 #include "ui/NavigationBar.h"
 #include "ui/NavigationItem.h"
 #include "ui/TableView.h"
+#include "ui/TableViewDataSource.h"
 #include "ui/TextField.h"
 #include "ui/TouchSimulator.h"
 
@@ -336,6 +337,36 @@ TEST_F(KeyboardMoveTest, AnOnScreenKeyboardShrinksTheViewOnceUntilTheEditEnds)
             EXPECT_EQ(shrunkBy(), 0);
         }
     }
+}
+
+TEST_F(KeyboardMoveTest, TheKeyboardBringsTheEditedRowIntoSightWhereverRowsWereDragged)
+{
+    PLFolderTableViewCell* edited = cell(4);
+    ASSERT_TRUE(edited->textField()->becomeFirstResponder());
+    // Rows dragged above it move the edited folder down to the last row.
+    for (int i = 0; i < 2; ++i)
+        table()->dropRow(ui::IndexPath::forRow(6), ui::IndexPath::forRow(1));
+    ASSERT_EQ(table()->indexPathForCell(edited), ui::IndexPath::forRow(6));
+    ui::Keyboard::instance().setVisible(true);
+    const QRect row = edited->geometry().translated(0, -table()->contentOffset());
+    EXPECT_TRUE(table()->viewport()->rect().contains(row))
+        << row.top() << " " << table()->viewport()->height();
+}
+
+TEST_F(FolderListTest, ACellOfAnotherKindInTheQueueIsNotTakenForAFolderCell)
+{
+    // Another data source filled the table's "FolderCell" queue with plain cells.
+    struct Plain : ui::TableViewDataSource {
+        int numberOfRowsInSection(ui::TableView*, int) override { return 3; }
+        ui::TableViewCell* cellForRowAtIndexPath(ui::TableView*, const ui::IndexPath&) override
+        {
+            return new ui::TableViewCell(ui::TableViewCell::Style::Default, "FolderCell");
+        }
+    } plain;
+    show({ folder("Work"), folder("Home") });
+    table()->setDataSource(&plain);
+    table()->setDataSource(screen);
+    EXPECT_EQ(rowNames(), (QStringList { "All Recordings", "Work", "Home" }));
 }
 
 TEST_F(KeyboardMoveTest, ScrollingAnEditAwayNeverRenamesAnotherFolder)
