@@ -10,7 +10,27 @@ namespace ui {
 
 namespace {
 constexpr double kMakeRoomSeconds = 0.2;
+// The band along the top and bottom edges where a held row scrolls the list, and the most it
+// scrolls per step of the timer.
+constexpr int kEdgeBand = 40;
+constexpr int kMostPerStep = 12;
+constexpr int kStepMilliseconds = 16;
 } // namespace
+
+TableReorder::TableReorder(TableView& table)
+    : m_table(table)
+{
+    m_autoscroll.setInterval(kStepMilliseconds);
+    QObject::connect(&m_autoscroll, &QTimer::timeout, [this] {
+        const int step = scrollStep();
+        if (!m_cell || step == 0) {
+            m_autoscroll.stop();
+            return;
+        }
+        m_table.setContentOffset(m_table.contentOffset() + step);
+        follow();
+    });
+}
 
 void TableReorder::begin(TableViewCell* cell, const QPoint& position)
 {
@@ -20,7 +40,8 @@ void TableReorder::begin(TableViewCell* cell, const QPoint& position)
     m_cell = cell;
     m_from = from;
     m_target = from;
-    m_grabOffset = position.y() - cell->y();
+    m_finger = position;
+    m_grabOffset = position.y() + m_table.contentOffset() - cell->y();
     cell->raise();
 }
 
@@ -28,16 +49,36 @@ void TableReorder::move(TableViewCell* cell, const QPoint& position)
 {
     if (!m_cell || m_cell != cell)
         return;
-    const int top
-        = std::clamp(position.y() - m_grabOffset, 0, std::max(0, m_table.contentHeight() - cell->height()));
-    cell->move(cell->x(), top);
-    const IndexPath proposed = m_table.m_layout.dropPlaceAt(top + cell->height() / 2, m_from);
+    m_finger = position;
+    follow();
+    if (scrollStep() != 0 && !m_autoscroll.isActive())
+        m_autoscroll.start();
+}
+
+void TableReorder::follow()
+{
+    const int y = m_finger.y() + m_table.contentOffset();
+    const int lowest = std::max(0, m_table.m_content->height() - m_cell->height());
+    m_cell->move(m_cell->x(), std::clamp(y - m_grabOffset, 0, lowest));
+    const IndexPath proposed = m_table.m_layout.dropPlaceAt(y, m_from);
     IndexPath target = proposed;
     if (TableViewDelegate* delegate = m_table.delegate())
         target = delegate->targetIndexPathForMoveFromRowAtIndexPath(&m_table, m_from, proposed);
     if (target.isValid())
         m_target = target;
     previewMove(m_from, m_target);
+}
+
+int TableReorder::scrollStep() const
+{
+    const int height = m_table.viewport()->height();
+    const int offset = m_table.contentOffset();
+    const int y = m_finger.y();
+    if (y < kEdgeBand && offset > 0)
+        return -(kMostPerStep * (kEdgeBand - std::max(0, y)) + kEdgeBand - 1) / kEdgeBand;
+    if (y > height - kEdgeBand && offset < m_table.contentHeight() - height)
+        return (kMostPerStep * (y - (height - kEdgeBand)) + kEdgeBand - 1) / kEdgeBand;
+    return 0;
 }
 
 void TableReorder::end(TableViewCell* cell)
@@ -91,6 +132,7 @@ IndexPath TableReorder::drop(const IndexPath& from, const IndexPath& proposed)
 
 void TableReorder::cancel()
 {
+    m_autoscroll.stop();
     m_cell = nullptr;
     m_from = {};
     m_target = {};

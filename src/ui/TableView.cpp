@@ -465,7 +465,7 @@ void TableView::touchesEnded(const QPoint&)
 
 void TableView::reorderGesture(TableViewCell* cell, int phase, const QPoint& globalPos)
 {
-    const QPoint position = m_content->mapFromGlobal(globalPos);
+    const QPoint position = viewport()->mapFromGlobal(globalPos);
     if (phase == 0)
         m_reorder.begin(cell, position);
     else if (phase == 1)

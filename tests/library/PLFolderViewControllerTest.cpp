@@ -111,6 +111,11 @@ TEST_F(FolderListTest, AMoveOntoRowZeroLandsOnRowOneAndIsStored)
     EXPECT_EQ(storedNames(), (QStringList { "C", "A", "B" }));
     table()->dropRow(ui::IndexPath::forRow(1), ui::IndexPath::forRow(3));
     EXPECT_EQ(storedNames(), (QStringList { "A", "B", "C" }));
+
+    // Dragged by its grip below the last row, a folder becomes the last.
+    QWidget* grip = cell(1)->reorderControl();
+    ui::TouchSimulator::drag(grip, grip->rect().center(), grip->rect().center() + QPoint(0, 200), 10);
+    EXPECT_EQ(storedNames(), (QStringList { "B", "C", "A" }));
 }
 
 struct SmartDeleteCase {

@@ -288,6 +288,51 @@ TEST_F(Table, DraggingTheGripMovesARowWhereTheDelegateSays)
     EXPECT_EQ(data.sections[0], QStringList({ "Row 0", "Row 4", "Row 3", "Row 1", "Row 2" }));
 }
 
+TEST_F(Table, ARowDroppedBelowTheLastTakesTheLastPlace)
+{
+    load(numbered(5));
+    table->setEditing(true, false);
+    QWidget* grip = cell(1)->reorderControl();
+    const QPoint start = grip->rect().center();
+    {
+        // Into the empty space under the rows (the grip's centre is at 66 of the table's 440).
+        TouchSimulator::Touch touch(grip, start);
+        touch.moveTo(start + QPoint(0, 400 - 66), 12);
+        // While it is held there, the last row has made room instead of lying under it.
+        EXPECT_EQ(cell(4)->geometry().top(), 3 * 44);
+    }
+    EXPECT_EQ(data.log, QStringList({ "move 1 to 4" }));
+    EXPECT_EQ(shownTexts(), QStringList({ "Row 0", "Row 2", "Row 3", "Row 4", "Row 1" }));
+}
+
+TEST_F(Table, ARowHeldNearAnEdgeScrollsTheList)
+{
+    load(numbered(60));
+    table->setEditing(true, false);
+    QWidget* grip = cell(2)->reorderControl();
+    const QPoint start = grip->rect().center();
+    const int startInSight = grip->mapTo(table->viewport(), start).y();
+    {
+        TouchSimulator::Touch touch(grip, start);
+        // Near the bottom edge of the sight: the list scrolls on while the finger rests there.
+        touch.moveTo(start + QPoint(0, table->viewport()->height() - 5 - startInSight), 8);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return table->contentOffset() >= 16 * 44; }));
+        // And back near the top edge, it scrolls back up.
+        touch.moveTo(start + QPoint(0, 5 - startInSight), 8);
+        const int lowest = table->contentOffset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return table->contentOffset() < lowest - 2 * 44; }));
+    }
+    // The row lands where the finger let go, among the rows that scrolled into sight.
+    ASSERT_EQ(data.log.size(), 1);
+    const int row = data.log.first().split(' ').last().toInt();
+    EXPECT_GT(row, 10);
+    EXPECT_EQ(data.sections[0][row], "Row 2");
+    const QRect place
+        = table->rectForRowAtIndexPath(IndexPath::forRow(row)).translated(0, -table->contentOffset());
+    EXPECT_LE(place.top(), 5 + 22);
+    EXPECT_GE(place.bottom(), 5 - 22);
+}
+
 TEST_F(Table, RowAndSectionUpdatesRenumberTheCellsAndBadCountsReload)
 {
     load({ "a", "b", "c" });
