@@ -159,6 +159,8 @@ ui::TableViewCell::EditingStyle PLNewFolderViewController::editingStyleForRowAtI
 
 void PLNewFolderViewController::didSelectRowAtIndexPath(ui::TableView*, const ui::IndexPath& indexPath)
 {
+    // The row only opens a picker or a field; left lit, its value would be dark on blue.
+    m_settingsTable->deselectRowAtIndexPath(indexPath, true);
     endEditing();
     if (indexPath.section == 0 && indexPath.row == 0) {
         showPicker(m_folderPicker, false);
@@ -178,6 +180,16 @@ void PLNewFolderViewController::didSelectRowAtIndexPath(ui::TableView*, const ui
 void PLNewFolderViewController::showPicker(PLFolderPicker* picker, bool shown)
 {
     endEditing();
+    if (shown && picker == m_radiusPicker) {
+        const auto [large, small] = RadiusChoice::rowsForText(m_radStr, RadiusChoice::usesMetricSystem());
+        picker->pickerView()->selectRow(large, 0, false);
+        picker->pickerView()->selectRow(small, 1, false);
+    }
+    slidePicker(picker, shown);
+}
+
+void PLNewFolderViewController::slidePicker(PLFolderPicker* picker, bool shown)
+{
     QRect frame = picker->geometry();
     frame.moveTop(shown ? kPickerShownTop : kPickerHiddenTop);
     if (shown)
@@ -191,6 +203,13 @@ void PLNewFolderViewController::endEditing()
         if (field->isFirstResponder())
             field->resignFirstResponder();
     }
+}
+
+void PLNewFolderViewController::textFieldDidBeginEditing(ui::TextField*)
+{
+    // A field tapped straight away is typed into; a picker left open would cover the screen.
+    slidePicker(m_folderPicker, false);
+    slidePicker(m_radiusPicker, false);
 }
 
 void PLNewFolderViewController::textFieldDidEndEditing(ui::TextField* textField)

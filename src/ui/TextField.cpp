@@ -8,8 +8,11 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QPainter>
 #include <QPointer>
 #include <QSet>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace ui {
 
@@ -73,6 +76,48 @@ void TextField::setText(const QString& text)
     QLineEdit::setText(text);
     if (!isFirstResponder())
         setCursorPosition(0);
+}
+
+QString TextField::shownText() const
+{
+    if (isFirstResponder() || text().isEmpty())
+        return text();
+    return fontMetrics().elidedText(text(), Qt::ElideRight, lineRect().width());
+}
+
+QRect TextField::lineRect() const
+{
+    // The margins QLineEdit keeps around its line: two points across, one down.
+    constexpr int kHorizontalMargin = 2;
+    constexpr int kVerticalMargin = 1;
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const QRect r
+        = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
+    const int h = fontMetrics().height();
+    int top = r.y() + (r.height() - h + 1) / 2;
+    if (alignment() & Qt::AlignTop)
+        top = r.y() + kVerticalMargin;
+    else if (alignment() & Qt::AlignBottom)
+        top = r.y() + r.height() - h - kVerticalMargin;
+    return QRect(r.x() + kHorizontalMargin, top, r.width() - 2 * kHorizontalMargin, h);
+}
+
+void TextField::paintEvent(QPaintEvent* event)
+{
+    const QString shown = shownText();
+    if (shown == text()) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    // The line edit would cut the text at its edge, mid-letter.
+    QPainter p(this);
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
+    p.setFont(font());
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    p.drawText(lineRect(), (alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop, shown);
 }
 
 void TextField::setBorderStyle(BorderStyle style)

@@ -25,6 +25,8 @@ public:
     void setDelegate(TextFieldDelegate* delegate) { m_delegate = delegate; }
     // Outside an edit the start of a long text shows, not its end.
     void setText(const QString& text);
+    // The text as it shows: outside an edit, one too long for the field ends in an ellipsis.
+    QString shownText() const;
     TextFieldDelegate* delegate() const { return m_delegate; }
 
     void setBorderStyle(BorderStyle style);
@@ -54,9 +56,12 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void updateStyle();
+    // Where the line's text lies, as the line edit itself lays it out.
+    QRect lineRect() const;
 
     TextFieldDelegate* m_delegate = nullptr;
     BorderStyle m_border = BorderStyle::None;
