@@ -32,8 +32,8 @@ PLFolderPicker::PLFolderPicker(
         Autoresizing::setMask(m_toolbar, Autoresizing::FlexibleWidth);
         m_doneButton = new BarButtonItem(BarButtonItem::SystemItem::Done, {}, this);
         QPointer<BarButtonItem> done(m_doneButton);
-        m_doneButton->setAction([delegate, done] {
-            if (delegate)
+        m_doneButton->setAction([target = DelegatePointer<PLFolderPickerDelegate>(delegate), done] {
+            if (PLFolderPickerDelegate* delegate = target)
                 delegate->pickerDone(done);
         });
         m_toolbar->setItems(

@@ -51,11 +51,6 @@ PLFolderViewController::PLFolderViewController(PLLibraryContext& context, QObjec
 PLFolderViewController::~PLFolderViewController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    if (m_folderTable) {
-        m_folderTable->setDataSource(nullptr);
-        m_folderTable->setDelegate(nullptr);
-        m_folderTable->setTouchDelegate(nullptr);
-    }
 }
 
 void PLFolderViewController::loadView()

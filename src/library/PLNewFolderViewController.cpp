@@ -47,21 +47,6 @@ PLNewFolderViewController::PLNewFolderViewController(PLLibraryContext& context, 
         QStringLiteral("Save"), ui::BarButtonItem::Style::Plain, [this] { save(); }, this));
 }
 
-PLNewFolderViewController::~PLNewFolderViewController()
-{
-    // The table and the pickers go with the view; they must not call back into a half-destroyed screen.
-    if (m_settingsTable) {
-        m_settingsTable->setDataSource(nullptr);
-        m_settingsTable->setDelegate(nullptr);
-    }
-    for (PLFolderPicker* picker : { m_folderPicker.data(), m_radiusPicker.data() }) {
-        if (picker) {
-            picker->pickerView()->setDataSource(nullptr);
-            picker->pickerView()->setDelegate(nullptr);
-        }
-    }
-}
-
 void PLNewFolderViewController::loadView()
 {
     auto* view = new QWidget;

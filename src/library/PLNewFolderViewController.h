@@ -31,7 +31,6 @@ class PLNewFolderViewController : public ui::ViewController,
     Q_OBJECT
 public:
     explicit PLNewFolderViewController(PLLibraryContext& context, QObject* parent = nullptr);
-    ~PLNewFolderViewController() override;
 
     void save();
     void cancel();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/Delegate.h"
 #include "ui/IndexPath.h"
 #include "ui/TableCellPool.h"
 #include "ui/TableContent.h"
@@ -8,14 +9,13 @@
 #include "ui/TableSectionLabels.h"
 #include "ui/TableTouchTracker.h"
 #include "ui/TableViewCell.h"
+#include "ui/TableViewDataSource.h"
+#include "ui/TableViewDelegate.h"
 
 #include <QColor>
 #include <QScrollArea>
 
 namespace ui {
-
-class TableViewDataSource;
-class TableViewDelegate;
 
 // A scrolling list of rows in sections, from a data source, with a delegate. Only the rows in
 // sight have cells (TableCellPool); cells leaving the sight go to a queue per reuse identifier for
@@ -39,7 +39,7 @@ public:
     ~TableView() override;
 
     Style style() const { return m_style; }
-    // Neither is owned; both must outlive the table or be cleared first.
+    // Neither is owned; once one is destroyed the table asks and tells it nothing.
     void setDataSource(TableViewDataSource* dataSource);
     TableViewDataSource* dataSource() const { return m_dataSource; }
     void setDelegate(TableViewDelegate* delegate);
@@ -134,8 +134,8 @@ private:
     void reorderGesture(TableViewCell* cell, int phase, const QPoint& globalPos);
 
     Style m_style;
-    TableViewDataSource* m_dataSource = nullptr;
-    TableViewDelegate* m_delegate = nullptr;
+    DelegatePointer<TableViewDataSource> m_dataSource;
+    DelegatePointer<TableViewDelegate> m_delegate;
     TableContent* m_content;
     TableLayout m_layout;
     TableSectionLabels m_sectionLabels;

@@ -10,7 +10,6 @@
 #include <QInputMethod>
 #include <QPainter>
 #include <QPointer>
-#include <QSet>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -20,31 +19,11 @@ namespace {
 
 QPointer<TextField> g_firstResponder;
 
-QSet<TextField*>& liveFields()
-{
-    static QSet<TextField*> fields;
-    return fields;
-}
-
 } // namespace
-
-TextFieldDelegate::~TextFieldDelegate()
-{
-    TextField::forgetDelegate(this);
-}
-
-void TextField::forgetDelegate(TextFieldDelegate* delegate)
-{
-    for (TextField* field : liveFields()) {
-        if (field->m_delegate == delegate)
-            field->m_delegate = nullptr;
-    }
-}
 
 TextField::TextField(QWidget* parent)
     : QLineEdit(parent)
 {
-    liveFields().insert(this);
     setFont(Font::systemFontOfSize(17));
     setFrame(false);
     // Not in the tab chain, so that nothing passes the focus to a field but a click.
@@ -63,7 +42,6 @@ TextField::TextField(QWidget* parent)
 
 TextField::~TextField()
 {
-    liveFields().remove(this);
     // Going away ends an edit silently: the delegate may be part of what is being destroyed.
     if (g_firstResponder == this) {
         g_firstResponder = nullptr;
