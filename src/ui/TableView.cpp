@@ -119,6 +119,7 @@ void TableView::rebuildGeometry()
     const int sections = m_dataSource ? std::max(0, m_dataSource->numberOfSectionsInTableView(this)) : 0;
     const bool grouped = m_style == Style::Grouped;
     const int rowHeight = static_cast<int>(std::lround(m_rowHeight));
+    TableViewDelegate* delegate = m_delegate;
     QList<TableSectionLabels::Titles> titles;
     for (int s = 0; s < sections; ++s) {
         const TableSectionLabels::Titles t { m_dataSource->titleForHeaderInSection(this, s),
@@ -130,7 +131,7 @@ void TableView::rebuildGeometry()
             header, rows,
             [&](int r) {
                 const double h
-                    = m_delegate ? m_delegate->heightForRowAtIndexPath(this, IndexPath::forRow(r, s)) : -1;
+                    = delegate ? delegate->heightForRowAtIndexPath(this, IndexPath::forRow(r, s)) : -1;
                 return h < 0 ? rowHeight : static_cast<int>(std::lround(h));
             },
             footer);
