@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/HttpLimits.h"
+#include "platform/HttpResponse.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class HttpConnection;
+class QSocketNotifier;
+class QTimer;
+
+// A small HTTP/1.x server in the main event loop: it listens on every local IPv4 address, hands
+// each whole request to one handler together with the peer's address, and sends the handler's
+// answers in request order on each connection (keep-alive and pipelining). It adds nothing to an
+// answer: the status line and header fields are the handler's own. An answer without a
+// Content-Length ends with the connection. Requests beyond the parser's caps get 400, 413 or 431
+// and the connection is closed.
+class HttpServer : public QObject {
+    Q_OBJECT
+public:
+    static constexpr quint16 kDefaultPort = 8080;
+
+    explicit HttpServer(HttpRequestHandler handler, QObject* parent = nullptr);
+    ~HttpServer() override;
+
+    // The port to ask for: MURMUR_HTTP_PORT, else 8080; 0 lets the system pick one.
+    static quint16 configuredPort();
+
+    // Applies to connections accepted afterwards.
+    void setLimits(const HttpLimits& limits) { m_limits = limits; }
+
+    // Listens on the given port; when that port cannot be had, on one the system picks. Returns
+    // whether the server listens at all. errorString() then tells why the given port failed.
+    bool start(quint16 port);
+    // Stops listening and closes every open connection; no request reaches the handler after it.
+    void stop();
+
+    bool isListening() const { return m_listenFd >= 0; }
+    // The port really in use; 0 when not listening.
+    quint16 port() const { return m_port; }
+    // Why the port given to start() could not be used; empty when it was.
+    QString errorString() const { return m_error; }
+    int connectionCount() const { return int(m_connections.size()); }
+
+private:
+    bool listenOn(quint16 port, QString* error);
+    void acceptConnections();
+    void dropConnection(HttpConnection* connection);
+
+    HttpRequestHandler m_handler;
+    HttpLimits m_limits;
+    int m_listenFd = -1;
+    quint16 m_port = 0;
+    QString m_error;
+    QSocketNotifier* m_acceptNotifier = nullptr;
+    QTimer* m_acceptPause;
+    QList<HttpConnection*> m_connections;
+};
