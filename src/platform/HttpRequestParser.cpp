@@ -106,8 +106,6 @@ int HttpRequestParser::onHeadersComplete(http_parser* p)
         parser->m_status = Status::BodyTooLarge;
         return -1;
     }
-    if (hasLength)
-        request.body.reserve(qsizetype(p->content_length));
     const bool mayHaveBody = (hasLength && p->content_length > 0) || (p->flags & F_CHUNKED) != 0;
     if (mayHaveBody && p->http_major == 1 && p->http_minor >= 1
         && request.header("Expect").compare("100-continue", Qt::CaseInsensitive) == 0)
