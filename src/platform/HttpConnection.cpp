@@ -1,14 +1,9 @@
 #include "platform/HttpConnection.h"
 
-#include <QMetaObject>
-#include <QSocketNotifier>
-#include <QTimer>
-
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cerrno>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
+#include <ctime>
+#include <sys/epoll.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,25 +11,10 @@
 namespace {
 
 constexpr qsizetype kReadChunk = 64 * 1024;
-// Per turn of the event loop and connection: a loopback client drains the socket as fast as it
-// is filled, so without a cap one download would keep the loop to itself.
+// Per turn and connection: a loopback client drains the socket as fast as it is filled, so
+// without a cap one download would keep the event loop to itself.
 constexpr qint64 kBytesPerTurn = 4 * 1024 * 1024;
 constexpr int kRequestsPerTurn = 64;
-// After the last answer of a connection that is being closed, what the client still sends is
-// read and dropped for a moment, so that the close does not reset the connection before the
-// client has read that answer.
-constexpr int kLingerMs = 2000;
-
-QString peerOf(int fd)
-{
-    sockaddr_in address {};
-    socklen_t length = sizeof address;
-    if (getpeername(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.sin_family != AF_INET)
-        return {};
-    char text[INET_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
-    return QString::fromLatin1(text);
-}
 
 bool wouldBlock(int error)
 {
@@ -43,102 +23,61 @@ bool wouldBlock(int error)
 
 } // namespace
 
-HttpConnection::HttpConnection(
-    int descriptor, const HttpRequestHandler& handler, const HttpLimits& limits, QObject* parent)
-    : QObject(parent)
-    , m_fd(descriptor)
-    , m_handler(handler)
-    , m_limits(limits)
-    , m_peerAddress(peerOf(descriptor))
-    , m_readNotifier(new QSocketNotifier(descriptor, QSocketNotifier::Read, this))
-    , m_writeNotifier(new QSocketNotifier(descriptor, QSocketNotifier::Write, this))
-    , m_timer(new QTimer(this))
+qint64 HttpConnection::monotonicMs()
 {
-    // Answers are written whole or end in a file body; waiting for more bytes to fill a segment
-    // would only delay the last one.
-    const int on = 1;
-    setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    m_writeNotifier->setEnabled(false);
-    connect(m_readNotifier, &QSocketNotifier::activated, this, &HttpConnection::onReadable);
-    connect(m_writeNotifier, &QSocketNotifier::activated, this, &HttpConnection::onWritable);
-    m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, &HttpConnection::onTimer);
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+HttpConnection::HttpConnection(
+    int descriptor, const QString& peerAddress, const HttpRequestHandler& handler, Owner& owner)
+    : m_fd(descriptor)
+    , m_peerAddress(peerAddress)
+    , m_handler(handler)
+    , m_owner(owner)
+{
     touch();
-    m_timer->start(m_limits.idleTimeoutMs);
 }
 
 HttpConnection::~HttpConnection()
 {
-    close();
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 void HttpConnection::close()
 {
     if (m_fd < 0)
         return;
-    m_readNotifier->setEnabled(false);
-    m_writeNotifier->setEnabled(false);
-    m_timer->stop();
     ::close(m_fd);
     m_fd = -1;
     m_file.reset();
     m_out.clear();
     m_inbox.clear();
-    Q_EMIT closed();
+    m_owner.connectionClosed(this);
 }
 
-void HttpConnection::onReadable()
+void HttpConnection::handleEvents(uint32_t events)
 {
-    if (m_fd < 0)
-        return;
-    char scratch[4096];
-    if (m_lingering) {
-        const ssize_t n = ::recv(m_fd, scratch, sizeof scratch, 0);
-        if (n == 0 || (n < 0 && !wouldBlock(errno) && errno != EINTR))
-            close();
-        return;
-    }
-    if (m_inboxOffset == m_inbox.size()) {
-        m_inbox.resize(kReadChunk);
-        m_inboxOffset = 0;
-        const ssize_t n = ::recv(m_fd, m_inbox.data(), size_t(kReadChunk), 0);
-        m_inbox.resize(std::max<ssize_t>(n, 0));
-        if (n < 0) {
-            if (!wouldBlock(errno) && errno != EINTR)
-                close();
-            return;
-        }
-        if (n == 0)
-            m_peerClosed = true;
-        else
-            touch();
-    }
-    m_readNotifier->setEnabled(false);
+    if (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR))
+        m_canRead = true;
+    if (events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR))
+        m_hangupSeen = true;
+    if (events & (EPOLLOUT | EPOLLHUP | EPOLLERR))
+        m_canWrite = true;
     pump();
-}
-
-void HttpConnection::onWritable()
-{
-    m_writeNotifier->setEnabled(false);
-    pump();
-}
-
-void HttpConnection::onTimer()
-{
-    if (m_fd < 0)
-        return;
-    const qint64 idle = m_lastActivity.elapsed();
-    if (m_lingering || idle >= m_limits.idleTimeoutMs)
-        close();
-    else
-        m_timer->start(int(m_limits.idleTimeoutMs - idle));
 }
 
 // Answers what has arrived, one request after another, until the connection must wait for the
-// client (more bytes, or room in the socket) or is closed.
+// client (more bytes, or room in the socket), has used its turn, or is closed.
 void HttpConnection::pump()
 {
     for (int handled = 0; m_fd >= 0;) {
+        if (m_lingering) {
+            drainWhileLingering();
+            return;
+        }
         if (m_sending) {
             if (!flush())
                 return;
@@ -147,12 +86,12 @@ void HttpConnection::pump()
             continue;
         }
         if (m_closeWhenSent) {
-            lingerAndClose();
-            return;
+            closeAfterLastAnswer();
+            continue;
         }
         if (m_inboxOffset < m_inbox.size()) {
             if (handled == kRequestsPerTurn) {
-                QMetaObject::invokeMethod(this, &HttpConnection::pump, Qt::QueuedConnection);
+                m_owner.resumeLater(this);
                 return;
             }
             handled += takeNextRequest() ? 1 : 0;
@@ -163,9 +102,40 @@ void HttpConnection::pump()
             close();
             return;
         }
-        m_readNotifier->setEnabled(true);
-        return;
+        if (!readMore())
+            return;
     }
+}
+
+// Reads the next bytes into the empty inbox. Returns false when the connection must wait.
+bool HttpConnection::readMore()
+{
+    if (!m_canRead)
+        return false;
+    m_inbox.resize(kReadChunk);
+    m_inboxOffset = 0;
+    const ssize_t n = ::recv(m_fd, m_inbox.data(), size_t(kReadChunk), 0);
+    m_inbox.resize(std::max<ssize_t>(n, 0));
+    if (n < 0) {
+        if (errno == EINTR)
+            return true;
+        if (wouldBlock(errno))
+            m_canRead = false;
+        else
+            close();
+        return false;
+    }
+    if (n == 0) {
+        m_peerClosed = true;
+        m_canRead = false;
+        return true;
+    }
+    // A short read emptied the socket, and new bytes raise a new edge; but the end of the stream
+    // that came with the event is only seen by reading once more.
+    if (n < kReadChunk && !m_hangupSeen)
+        m_canRead = false;
+    touch();
+    return true;
 }
 
 // Parses from the bytes received; answers a request that is complete, or an error. Returns
@@ -207,8 +177,13 @@ void HttpConnection::respond(const HttpRequest& request, bool keepAlive)
     if (m_fd < 0)
         return; // the handler stopped the server
     const std::optional<qint64> length = response.contentLength();
-    // Without a Content-Length only the end of the connection can end the body.
-    m_closeWhenSent = !keepAlive || !length;
+    // Without a Content-Length only the end of the connection can end the body. An HTTP/1.0
+    // answer tells the client that the connection ends after it, unless it says keep-alive.
+    const QByteArray connection = response.header("Connection");
+    const bool answerKeepsAlive = response.version() == "HTTP/1.0"
+        ? connection.compare("keep-alive", Qt::CaseInsensitive) == 0
+        : connection.compare("close", Qt::CaseInsensitive) != 0;
+    m_closeWhenSent = !keepAlive || !answerKeepsAlive || !length;
     QByteArray bytes = response.head();
     if (request.method == "HEAD") {
         send(std::move(bytes));
@@ -241,6 +216,7 @@ void HttpConnection::respondWithError(int statusCode)
     m_inbox.clear();
     m_inboxOffset = 0;
     m_closeWhenSent = true;
+    m_refused = true;
     send(response.head());
 }
 
@@ -255,14 +231,16 @@ void HttpConnection::send(QByteArray bytes, std::unique_ptr<QFile> file, qint64 
 }
 
 // Hands what is left of the current answer to the kernel. Returns true when all of it is out;
-// false when it waits for room in the socket (or its turn), or the connection was closed.
+// false when it waits for room in the socket or for its next turn, or the connection was closed.
 bool HttpConnection::flush()
 {
     qint64 budget = kBytesPerTurn;
     for (;;) {
         if (m_outOffset < m_out.size()) {
+            if (!m_canWrite)
+                return false;
             if (budget <= 0) {
-                waitUntilWritable();
+                m_owner.resumeLater(this);
                 return false;
             }
             const int more = m_file ? MSG_MORE : 0;
@@ -277,7 +255,7 @@ bool HttpConnection::flush()
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0 && wouldBlock(errno))
-                waitUntilWritable();
+                m_canWrite = false;
             else
                 close();
             return false;
@@ -297,8 +275,10 @@ bool HttpConnection::sendFromFile(qint64* budget)
         m_file.reset();
         return true;
     }
+    if (!m_canWrite)
+        return false;
     if (*budget <= 0) {
-        waitUntilWritable();
+        m_owner.resumeLater(this);
         return false;
     }
     const qint64 want = m_fileRemaining < 0 ? *budget : std::min(*budget, m_fileRemaining);
@@ -329,7 +309,7 @@ bool HttpConnection::sendFromFile(qint64* budget)
     if (n < 0 && errno == EINTR)
         return true;
     if (n < 0 && m_useSendfile && wouldBlock(errno)) {
-        waitUntilWritable();
+        m_canWrite = false;
         return false;
     }
     if (n == 0 && m_fileRemaining < 0) {
@@ -342,19 +322,44 @@ bool HttpConnection::sendFromFile(qint64* budget)
     return false;
 }
 
-void HttpConnection::waitUntilWritable()
+// The last answer is out. When the client may still be sending (bytes already here, a request
+// begun, a body refused), what it sends is read and dropped for a moment before the close, so
+// that the close does not reset the connection before the client has read that answer.
+void HttpConnection::closeAfterLastAnswer()
 {
-    m_writeNotifier->setEnabled(true);
-}
-
-void HttpConnection::lingerAndClose()
-{
-    ::shutdown(m_fd, SHUT_WR);
-    if (m_peerClosed) {
+    m_closeWhenSent = false;
+    const bool quiet = !m_canRead && m_inboxOffset == m_inbox.size() && m_parser.isBetweenRequests();
+    if (m_peerClosed || (quiet && !m_refused)) {
         close();
         return;
     }
+    ::shutdown(m_fd, SHUT_WR);
+    m_inbox.clear();
+    m_inboxOffset = 0;
     m_lingering = true;
-    m_readNotifier->setEnabled(true);
-    m_timer->start(std::min(kLingerMs, m_limits.idleTimeoutMs));
+    touch();
+}
+
+// Returns false when the connection was closed.
+bool HttpConnection::drainWhileLingering()
+{
+    char scratch[16 * 1024];
+    for (int reads = 0; m_canRead; ++reads) {
+        if (reads == 16) {
+            m_owner.resumeLater(this);
+            return true;
+        }
+        const ssize_t n = ::recv(m_fd, scratch, sizeof scratch, 0);
+        if (n > 0)
+            continue;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && wouldBlock(errno)) {
+            m_canRead = false;
+            return true;
+        }
+        close();
+        return false;
+    }
+    return true;
 }

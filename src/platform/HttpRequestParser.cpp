@@ -62,6 +62,7 @@ int HttpRequestParser::onMessageBegin(http_parser* p)
 {
     HttpRequestParser* parser = self(p);
     parser->m_request = {};
+    parser->m_inRequest = true;
     parser->m_inValue = false;
     parser->m_continueRequested = false;
     return 0;
@@ -129,6 +130,7 @@ int HttpRequestParser::onMessageComplete(http_parser* p)
 {
     HttpRequestParser* parser = self(p);
     parser->m_status = Status::Request;
+    parser->m_inRequest = false;
     parser->m_keepAlive = http_should_keep_alive(p) != 0 && !p->upgrade;
     parser->m_continueRequested = false;
     // One request at a time: the connection answers it before the parser reads the next.

@@ -41,6 +41,8 @@ public:
     bool keepAlive() const { return m_keepAlive; }
     // True once when the request being received asked for "100 Continue" before sending its body.
     bool takeContinueRequest();
+    // No byte of a further request has been taken since the last whole one.
+    bool isBetweenRequests() const { return !m_inRequest; }
 
 private:
     static int onMessageBegin(http_parser* p);
@@ -58,4 +60,5 @@ private:
     bool m_inValue = false;
     bool m_keepAlive = true;
     bool m_continueRequested = false;
+    bool m_inRequest = false;
 };

@@ -1,23 +1,29 @@
 #pragma once
 
+#include "platform/HttpConnection.h"
 #include "platform/HttpLimits.h"
 #include "platform/HttpResponse.h"
 
-#include <QList>
 #include <QObject>
 #include <QString>
 
-class HttpConnection;
+#include <memory>
+#include <vector>
+
 class QSocketNotifier;
 class QTimer;
 
 // A small HTTP/1.x server in the main event loop: it listens on every local IPv4 address, hands
 // each whole request to one handler together with the peer's address, and sends the handler's
 // answers in request order on each connection (keep-alive and pipelining). It adds nothing to an
-// answer: the status line and header fields are the handler's own. An answer without a
-// Content-Length ends with the connection. Requests beyond the parser's caps get 400, 413 or 431
-// and the connection is closed.
-class HttpServer : public QObject {
+// answer: the status line and header fields are the handler's own. A connection ends after an
+// answer without a Content-Length, or one that does not keep the connection alive (HTTP/1.0
+// without "Connection: keep-alive"). Requests beyond the parser's caps get 400, 413 or 431 and
+// the connection is closed.
+//
+// Every socket sits in one epoll set, and the event loop watches only that set: a connection
+// costs no objects of the event loop, which matters when every answer ends its connection.
+class HttpServer : public QObject, private HttpConnection::Owner {
     Q_OBJECT
 public:
     static constexpr quint16 kDefaultPort = 8080;
@@ -28,8 +34,7 @@ public:
     // The port to ask for: MURMUR_HTTP_PORT, else 8080; 0 lets the system pick one.
     static quint16 configuredPort();
 
-    // Applies to connections accepted afterwards.
-    void setLimits(const HttpLimits& limits) { m_limits = limits; }
+    void setLimits(const HttpLimits& limits);
 
     // Listens on the given port; when that port cannot be had, on one the system picks. Returns
     // whether the server listens at all. errorString() then tells why the given port failed.
@@ -46,15 +51,29 @@ public:
 
 private:
     bool listenOn(quint16 port, QString* error);
+    void processEvents();
     void acceptConnections();
-    void dropConnection(HttpConnection* connection);
+    // Stops watching the listening socket for a moment, or watches it again.
+    void watchListener(bool watch);
+    void resumeWaiting();
+    void closeIdleConnections();
+    void freeClosedConnections();
+    void resumeLater(HttpConnection* connection) override;
+    void connectionClosed(HttpConnection* connection) override;
 
     HttpRequestHandler m_handler;
     HttpLimits m_limits;
+    int m_epollFd = -1;
     int m_listenFd = -1;
     quint16 m_port = 0;
     QString m_error;
-    QSocketNotifier* m_acceptNotifier = nullptr;
+    QSocketNotifier* m_notifier = nullptr;
+    QTimer* m_resume;
+    QTimer* m_sweep;
     QTimer* m_acceptPause;
-    QList<HttpConnection*> m_connections;
+    QTimer* m_free;
+    std::vector<std::unique_ptr<HttpConnection>> m_connections;
+    // Closed during the current call stack; deleted from the event loop afterwards.
+    std::vector<std::unique_ptr<HttpConnection>> m_closed;
+    std::vector<HttpConnection*> m_waiting;
 };

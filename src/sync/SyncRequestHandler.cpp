@@ -165,10 +165,9 @@ HttpResponse SyncRequestHandler::downloadMedia(const SyncRequestTarget& target)
 
     // The length of what is sent: the attributes of a symbolic link would give the link's own
     // size and cut the download short.
-    struct stat opened { };
-    ::fstat(audio->handle(), &opened);
+    const qint64 size = S_ISREG(link.st_mode) ? qint64(link.st_size) : audio->size();
     HttpResponse response(200, "HTTP/1.0");
-    response.setHeader("Content-Length", QByteArray::number(qint64(opened.st_size)));
+    response.setHeader("Content-Length", QByteArray::number(size));
     response.setHeader("Content-Disposition", "attachment; filename=" + recid.toUtf8() + ".aifc");
     response.setBodyFile(std::move(audio));
     return response;

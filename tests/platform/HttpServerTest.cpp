@@ -48,7 +48,7 @@ protected:
         requests.append(request);
         const QByteArray path = request.url.split('?').first();
         if (path == "/file" || path == "/short-file") {
-            HttpResponse response(200, "HTTP/1.0");
+            HttpResponse response(200, "HTTP/1.1");
             const qint64 extra = path == "/short-file" ? 100 : 0;
             response.setHeader("Content-Length", QByteArray::number(fileBytes.size() + extra));
             auto file = std::make_unique<QFile>(filePath);
@@ -65,7 +65,9 @@ protected:
             return response;
         }
         const QByteArray text = request.method + ' ' + request.url + ' ' + request.body;
-        HttpResponse response(200, "HTTP/1.1");
+        HttpResponse response(200, path.startsWith("/v1.0") ? "HTTP/1.0" : "HTTP/1.1");
+        if (path == "/v1.0-kept")
+            response.setHeader("Connection", "keep-alive");
         response.setHeader("Content-Length", QByteArray::number(text.size()));
         response.setHeader("X-Header", request.header("x-header"));
         response.setBody(text);
@@ -80,7 +82,7 @@ protected:
 
     QByteArray fileAnswer() const
     {
-        return "HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray::number(fileBytes.size()) + "\r\n\r\n";
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(fileBytes.size()) + "\r\n\r\n";
     }
 
     quint16 port() const { return server.port(); }
@@ -168,7 +170,7 @@ TEST_F(HttpServerTest, TheBodyIsWhatTheContentLengthAnnounces)
     const QByteArray received
         = HttpTestClient::exchange(port(), "GET /short-file HTTP/1.1\r\n\r\nGET /after HTTP/1.1\r\n\r\n");
     EXPECT_TRUE(received.startsWith(
-        "HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray::number(fileBytes.size() + 100)));
+        "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(fileBytes.size() + 100)));
     EXPECT_TRUE(received.endsWith(fileBytes));
     EXPECT_EQ(requests.size(), 1);
 }
@@ -232,29 +234,36 @@ TEST_F(HttpServerTest, AnExpectedContinueIsAnsweredBeforeTheBodyIsSent)
         [&] { return (received += socket.readAll()) == interim + echoed("POST /up data"); }, 5000));
 }
 
-TEST_F(HttpServerTest, TheConnectionEndsAfterAnAnswerUnlessTheClientKeepsItAlive)
+TEST_F(HttpServerTest, TheConnectionEndsAfterAnAnswerUnlessClientAndAnswerKeepItAlive)
 {
     struct Case {
         const char* request;
+        QByteArray answer;
         bool staysOpen;
     };
-    for (const Case& c : { Case { "GET /a HTTP/1.0\r\n\r\n", false },
-             Case { "GET /a HTTP/1.1\r\nConnection: close\r\n\r\n", false },
-             Case { "GET /a HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", true },
-             Case { "GET /a HTTP/1.1\r\n\r\n", true } }) {
+    const QByteArray keptAlive = "HTTP/1.0 200 OK\r\nConnection: keep-alive\r\nContent-Length: "
+                                 "15\r\nX-Header: \r\n\r\nGET /v1.0-kept ";
+    const QList<Case> cases {
+        { "GET /a HTTP/1.0\r\n\r\n", echoed("GET /a "), false },
+        { "GET /a HTTP/1.1\r\nConnection: close\r\n\r\n", echoed("GET /a "), false },
+        { "GET /a HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", echoed("GET /a "), true },
+        { "GET /a HTTP/1.1\r\n\r\n", echoed("GET /a "), true },
+        { "GET /v1.0 HTTP/1.1\r\n\r\n", "HTTP/1.0" + echoed("GET /v1.0 ").mid(8), false },
+        { "GET /v1.0-kept HTTP/1.1\r\n\r\n", keptAlive, true },
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.request);
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, port());
         ASSERT_TRUE(socket.waitForConnected(5000));
         QByteArray received;
         socket.write(c.request);
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return (received += socket.readAll()) == echoed("GET /a "); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (received += socket.readAll()) == c.answer; }, 5000))
+            << received.toStdString();
         if (c.staysOpen) {
             socket.write("GET /b HTTP/1.1\r\n\r\n");
             EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return (received += socket.readAll()) == echoed("GET /a ") + echoed("GET /b "); },
-                5000));
+                [&] { return (received += socket.readAll()) == c.answer + echoed("GET /b "); }, 5000));
         } else {
             EXPECT_TRUE(
                 QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5000));
