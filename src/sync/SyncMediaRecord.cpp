@@ -3,9 +3,8 @@
 #include "platform/StringFormat.h"
 #include "storage/PLRecording.h"
 
-#include <QSaveFile>
-
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -22,9 +21,13 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-// Appends everything from `from` to `to`, a piece at a time; the kernel copies between the two
-// files where it can, without the bytes passing through this process. Returns the bytes
-// appended, or -1.
+// The piece that a copy through this process reads and appends at a time.
+constexpr qsizetype kCopyPiece = 100000;
+// The kernel copies between two files without the bytes passing through this process, so it is
+// given large ranges: the piece size only bounds a buffer, and there is none.
+constexpr size_t kKernelCopyRange = size_t(1) << 30;
+
+// Appends everything from `from` to `to`. Returns the bytes appended, or -1.
 qint64 appendFile(int from, int to, QString* error)
 {
     qint64 total = 0;
@@ -33,14 +36,14 @@ qint64 appendFile(int from, int to, QString* error)
     for (;;) {
         ssize_t n;
         if (inKernel) {
-            n = ::copy_file_range(from, nullptr, to, nullptr, size_t(SyncMediaRecord::kCopyPiece), 0);
+            n = ::copy_file_range(from, nullptr, to, nullptr, kKernelCopyRange, 0);
             if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
                 inKernel = false;
-                buffer = std::make_unique<char[]>(size_t(SyncMediaRecord::kCopyPiece));
+                buffer = std::make_unique<char[]>(size_t(kCopyPiece));
                 continue;
             }
         } else {
-            n = ::read(from, buffer.get(), size_t(SyncMediaRecord::kCopyPiece));
+            n = ::read(from, buffer.get(), size_t(kCopyPiece));
             for (ssize_t written = 0; n > 0 && written < n;) {
                 const ssize_t w = ::write(to, buffer.get() + written, size_t(n - written));
                 if (w < 0 && errno == EINTR)
@@ -81,29 +84,37 @@ QByteArray SyncMediaRecord::head(const PLRecording& recording, const QString& de
 std::unique_ptr<QFile> SyncMediaRecord::writeWorkFile(
     const QString& workPath, const QByteArray& head, QFile& audio, qint64* total, QString* error)
 {
-    QSaveFile headFile(workPath);
-    if (!headFile.open(QIODevice::WriteOnly) || headFile.write(head) != head.size() || !headFile.commit()) {
-        *error = headFile.errorString();
-        return nullptr;
-    }
-    const int out = ::open(QFile::encodeName(workPath).constData(), O_WRONLY | O_CLOEXEC);
-    if (out < 0 || ::lseek(out, 0, SEEK_END) != head.size()) {
-        *error = systemError();
-        if (out >= 0)
-            ::close(out);
-        return nullptr;
-    }
-    const qint64 appended = appendFile(audio.handle(), out, error);
-    const bool closed = ::close(out) == 0;
-    if (appended < 0)
-        return nullptr;
-    if (!closed) {
+    // Built aside and moved into place whole, so the work file is never a cut-off record. Not
+    // synced to disk: it is rebuilt for every answer, and waiting for the disk would hold up the
+    // answer for nothing.
+    QByteArray aside = QFile::encodeName(workPath) + ".XXXXXX";
+    const int fd = ::mkostemp(aside.data(), O_CLOEXEC);
+    if (fd < 0) {
         *error = systemError();
         return nullptr;
     }
+    const auto fail = [&] {
+        *error = systemError();
+        ::unlink(aside.constData());
+        ::close(fd);
+        return nullptr;
+    };
+    for (qsizetype written = 0; written < head.size();) {
+        const ssize_t n = ::write(fd, head.constData() + written, size_t(head.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail();
+        written += n;
+    }
+    const qint64 appended = appendFile(audio.handle(), fd, error);
+    if (appended < 0 || ::rename(aside.constData(), QFile::encodeName(workPath).constData()) != 0
+        || ::lseek(fd, 0, SEEK_SET) != 0)
+        return fail();
     auto work = std::make_unique<QFile>(workPath);
-    if (!work->open(QIODevice::ReadOnly)) {
+    if (!work->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         *error = work->errorString();
+        ::close(fd);
         return nullptr;
     }
     *total = head.size() + appended;

@@ -15,15 +15,14 @@ class SyncMediaRecord {
 public:
     static constexpr char16_t kRecordSeparator = 0x1E;
     static constexpr char16_t kFileSeparator = 0x1C;
-    static constexpr qint64 kCopyPiece = 100000;
 
     // The head: "REC", "speakerbox", the device identifier, then recid, title, longitude,
     // latitude, folder, creation time, modification time and length.
     static QByteArray head(const PLRecording& recording, const QString& deviceIdentifier);
 
-    // Replaces the work file by the head (written aside and moved into place), then appends the
-    // audio in pieces of kCopyPiece bytes. Returns the work file open for reading at its start,
-    // with *total its length; null, with *error set, when it could not be written whole.
+    // Replaces the work file by the head followed by the audio. Returns the work file open for reading at its
+    // start, with *total its length; null, with *error set, when it could not be written whole (the earlier
+    // work file then stays).
     static std::unique_ptr<QFile> writeWorkFile(
         const QString& workPath, const QByteArray& head, QFile& audio, qint64* total, QString* error);
 };

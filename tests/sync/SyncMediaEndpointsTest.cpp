@@ -181,16 +181,24 @@ TEST_F(SyncMediaTest, DownloadMediaSendsTheAudioFileAsAnAttachmentNamedAfterTheI
     EXPECT_TRUE(log.contains("File manager size: " + QString::number(noteAudio.size())));
 }
 
-TEST_F(SyncMediaTest, AnAudioFileThatIsASymbolicLinkDownloadsWhole)
+TEST_F(SyncMediaTest, AnAudioFileThatIsASymbolicLinkToAnotherFileSystemIsSentWhole)
 {
-    const QString target = home.path() + "/elsewhere.caf";
-    ASSERT_TRUE(QFile::rename(Paths::recordingPath(note), target));
+    // A link's own attributes would give the length of its text; a file on another file system
+    // is copied through this process rather than by the kernel.
+    QTemporaryDir elsewhere(QFileInfo::exists("/dev/shm") ? "/dev/shm/murmur-XXXXXX" : QString());
+    const QString target = elsewhere.filePath("note.caf");
+    ASSERT_TRUE(QFile::copy(Paths::recordingPath(note), target));
+    ASSERT_TRUE(QFile::remove(Paths::recordingPath(note)));
     ASSERT_TRUE(QFile::link(target, Paths::recordingPath(note)));
-    const QByteArray received
+
+    const QByteArray download
         = HttpTestClient::exchange(port(), get("/download_media?device_recid=" + id(note)));
-    EXPECT_TRUE(received.endsWith(noteAudio));
-    EXPECT_TRUE(received.startsWith(
+    EXPECT_TRUE(download.endsWith(noteAudio));
+    EXPECT_TRUE(download.startsWith(
         "HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray::number(noteAudio.size()) + "\r\n"));
+    const QByteArray record = HttpTestClient::exchange(port(), get("/get_media?device_recid=" + id(note)));
+    EXPECT_TRUE(record.endsWith(noteAudio));
+    EXPECT_TRUE(readFile(Paths::documents() + "/sync.tmp").endsWith(noteAudio));
 }
 
 TEST_F(SyncMediaTest, AWorkFileThatCannotBeWrittenGivesNotFoundRatherThanACutRecord)
@@ -199,6 +207,7 @@ TEST_F(SyncMediaTest, AWorkFileThatCannotBeWrittenGivesNotFoundRatherThanACutRec
     EXPECT_EQ(HttpTestClient::exchange(port(), get("/get_media?device_recid=" + id(walk))), kNotFound);
     EXPECT_EQ(
         log.lines().filter("Can't write the work file " + Paths::documents() + "/sync.tmp: ").size(), 1);
+    EXPECT_EQ(QDir(Paths::documents()).entryList({ "sync.tmp.*" }), QStringList()) << "nothing is left aside";
 }
 
 TEST_F(SyncMediaTest, ThePathNamesTheEndpointInAnyCaseWhateverTheMethod)
