@@ -160,6 +160,7 @@ void HttpServer::stop()
 
 void HttpServer::processEvents()
 {
+    m_dispatching = true;
     epoll_event events[kEventsPerTurn];
     const int count = epoll_wait(m_epollFd, events, kEventsPerTurn, 0);
     for (int i = 0; i < count && m_epollFd >= 0; ++i) {
@@ -169,6 +170,7 @@ void HttpServer::processEvents()
         else if (connection->isOpen())
             connection->handleEvents(events[i].events);
     }
+    m_dispatching = false;
     freeClosedConnections();
 }
 
@@ -227,11 +229,13 @@ void HttpServer::resumeLater(HttpConnection* connection)
 
 void HttpServer::resumeWaiting()
 {
+    m_dispatching = true;
     const std::vector<HttpConnection*> waiting = std::exchange(m_waiting, {});
     for (HttpConnection* connection : waiting) {
         if (connection->isOpen())
             connection->resume();
     }
+    m_dispatching = false;
     freeClosedConnections();
 }
 
@@ -245,7 +249,8 @@ void HttpServer::connectionClosed(HttpConnection* connection)
     m_connections.erase(it);
     if (m_connections.empty())
         m_sweep->stop();
-    m_free->start();
+    if (!m_dispatching)
+        m_free->start();
 }
 
 void HttpServer::closeIdleConnections()

@@ -76,4 +76,6 @@ private:
     // Closed during the current call stack; deleted from the event loop afterwards.
     std::vector<std::unique_ptr<HttpConnection>> m_closed;
     std::vector<HttpConnection*> m_waiting;
+    // Connections closed while events are handed out are freed when that is done.
+    bool m_dispatching = false;
 };
