@@ -5,7 +5,7 @@
 #include "storage/PLRecordingsDataModel.h"
 #include "storage/RecordingsSchema.h"
 #include "sync/SyncHttpService.h"
-#include "sync/SyncMediaContext.h"
+#include "sync/SyncState.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,12 +15,10 @@
 
 namespace {
 
-class BenchSync : public SyncMediaContext
-{
+class BenchSync : public SyncState {
 public:
-    PLRecordingsDataModel& recordingsDataModel() override { return store; }
+    bool isSyncing() const override { return true; }
     QString syncingAddress() const override { return QStringLiteral("127.0.0.1"); }
-    PLRecordingsDataModel store;
 };
 
 bool createLibrary(int count)
@@ -30,11 +28,12 @@ bool createLibrary(int count)
     for (const char* statement : RecordingsSchema::kStatements)
         ok = ok && sqlite3_exec(db, statement, nullptr, nullptr, nullptr) == SQLITE_OK;
     for (int i = 1; ok && i <= count; ++i) {
-        const QByteArray insert = QStringLiteral("INSERT INTO recordings (recid, title, longitude, latitude, "
-                                                 "folder_id, timestamp, audio_length, createdTimestamp) VALUES "
-                                                 "(%1, 'Recording %1', '13.4', '52.5', 'Work', 1.7e9, 60, 1.7e9)")
-                                      .arg(i)
-                                      .toUtf8();
+        const QByteArray insert
+            = QStringLiteral("INSERT INTO recordings (recid, title, longitude, latitude, "
+                             "folder_id, timestamp, audio_length, createdTimestamp) VALUES "
+                             "(%1, 'Recording %1', '13.4', '52.5', 'Work', 1.7e9, 60, 1.7e9)")
+                  .arg(i)
+                  .toUtf8();
         ok = sqlite3_exec(db, insert.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     sqlite3_close(db);
@@ -56,7 +55,8 @@ int main(int argc, char** argv)
         return 1;
     }
     BenchSync sync;
-    SyncHttpService service(sync);
+    PLRecordingsDataModel store;
+    SyncHttpService service(sync, store);
     if (!service.start())
         return 1;
     std::printf("%d\n", int(service.port()));

@@ -2,8 +2,8 @@
 
 #include "platform/Log.h"
 
-SyncHttpService::SyncHttpService(SyncMediaContext& context)
-    : m_handler(context)
+SyncHttpService::SyncHttpService(const SyncState& syncState, PLRecordingsDataModel& store)
+    : m_handler(syncState, store)
     , m_server([this](const HttpRequest& request) { return m_handler.handleRequest(request); })
 {
 }

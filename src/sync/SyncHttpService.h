@@ -3,7 +3,8 @@
 #include "platform/HttpServer.h"
 #include "sync/SyncRequestHandler.h"
 
-class SyncMediaContext;
+class PLRecordingsDataModel;
+class SyncState;
 
 // The sync screen's HTTP server together with the media endpoints' handler. Whoever starts it
 // publishes kServiceType under kServiceName with port(), which is 8080 (MURMUR_HTTP_PORT) unless
@@ -15,7 +16,7 @@ public:
     // The same on every machine: the web-access service, not the device.
     static constexpr const char* kServiceName = "Murmur Web Access";
 
-    explicit SyncHttpService(SyncMediaContext& context);
+    SyncHttpService(const SyncState& syncState, PLRecordingsDataModel& store);
 
     // Logs "Error starting server: %@" when the configured port could not be used and "Starting
     // server on port %d" with the port in use when the server listens; returns whether it does.

@@ -6,9 +6,9 @@
 #include "storage/PLRecordingsDataModel.h"
 #include "storage/TextNumbers.h"
 #include "sync/SyncBrowserPages.h"
-#include "sync/SyncMediaContext.h"
 #include "sync/SyncMediaRecord.h"
 #include "sync/SyncRequestTarget.h"
+#include "sync/SyncState.h"
 
 #include <QStorageInfo>
 #include <QStringList>
@@ -53,8 +53,9 @@ QString describeFields(const QStringList& fields)
 
 } // namespace
 
-SyncRequestHandler::SyncRequestHandler(SyncMediaContext& context)
-    : m_context(context)
+SyncRequestHandler::SyncRequestHandler(const SyncState& syncState, PLRecordingsDataModel& store)
+    : m_syncState(syncState)
+    , m_store(store)
 {
 }
 
@@ -78,8 +79,7 @@ HttpResponse SyncRequestHandler::handleRequest(const HttpRequest& request)
 
 bool SyncRequestHandler::fromSyncingComputer(const HttpRequest& request) const
 {
-    const QString address = m_context.syncingAddress();
-    return !address.isNull() && request.peerAddress == address;
+    return m_syncState.isSyncing() && request.peerAddress == m_syncState.syncingAddress();
 }
 
 HttpResponse SyncRequestHandler::getMedia(const HttpRequest& request, const SyncRequestTarget& target)
@@ -89,7 +89,7 @@ HttpResponse SyncRequestHandler::getMedia(const HttpRequest& request, const Sync
     const QString recid = target.parameters().value(QStringLiteral("device_recid"));
     if (recid.isEmpty())
         return notFound();
-    const PLRecording recording = m_context.recordingsDataModel().recordingForRecid(recid);
+    const PLRecording recording = m_store.recordingForRecid(recid);
     if (recording.isNull())
         return notFound();
     const QString audioPath = audioPathFor(recording);
@@ -133,9 +133,8 @@ HttpResponse SyncRequestHandler::setMedia(const HttpRequest& request)
     const QString& recid = fields.at(0);
     // Fewer than nine fields cannot name a token to echo; the answer is the one for no update.
     if (!recid.isEmpty() && recid != QLatin1String("0") && fields.size() >= 9) {
-        const bool updated = m_context.recordingsDataModel().renameRecordingTo(fields.at(1),
-            TextNumbers::numberValue(fields.at(6)), TextNumbers::numberValue(recid),
-            TextNumbers::numberValue(fields.at(5)));
+        const bool updated = m_store.renameRecordingTo(fields.at(1), TextNumbers::numberValue(fields.at(6)),
+            TextNumbers::numberValue(recid), TextNumbers::numberValue(fields.at(5)));
         answer = (updated ? QStringLiteral("OK:") : QStringLiteral("NOK:")).toUtf8() + fields.at(8).toUtf8();
     }
     HttpResponse response(200, "HTTP/1.0");
@@ -150,7 +149,7 @@ HttpResponse SyncRequestHandler::downloadMedia(const SyncRequestTarget& target)
     const QString recid = target.parameters().value(QStringLiteral("device_recid"));
     if (recid.isEmpty())
         return notFound();
-    const PLRecording recording = m_context.recordingsDataModel().recordingForRecid(recid);
+    const PLRecording recording = m_store.recordingForRecid(recid);
     if (recording.isNull())
         return notFound();
     const QString audioPath = audioPathFor(recording);

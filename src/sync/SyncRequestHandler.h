@@ -3,9 +3,10 @@
 #include "platform/HttpRequest.h"
 #include "platform/HttpResponse.h"
 
+class PLRecordingsDataModel;
 class SyncBrowserPages;
-class SyncMediaContext;
 class SyncRequestTarget;
+class SyncState;
 
 // Answers every request of the sync screen's HTTP server. The desktop application fetches a
 // recording with its metadata from "/get_media" and sends title changes to "/set_media", both
@@ -14,7 +15,8 @@ class SyncRequestTarget;
 // passed on to the pages when there are any, else answered 404 "Not Found".
 class SyncRequestHandler {
 public:
-    explicit SyncRequestHandler(SyncMediaContext& context);
+    // The sync state is the control protocol's; both must outlive the handler.
+    SyncRequestHandler(const SyncState& syncState, PLRecordingsDataModel& store);
 
     // Not owned; null for none.
     void setBrowserPages(SyncBrowserPages* pages) { m_pages = pages; }
@@ -28,6 +30,7 @@ private:
     HttpResponse page(const SyncRequestTarget& target);
     bool fromSyncingComputer(const HttpRequest& request) const;
 
-    SyncMediaContext& m_context;
+    const SyncState& m_syncState;
+    PLRecordingsDataModel& m_store;
     SyncBrowserPages* m_pages = nullptr;
 };

@@ -244,10 +244,12 @@ TEST(SyncHttpServiceStart, LogsThePortInUseAndWhyTheConfiguredOneWasNot)
     TempHome home;
     LogCapture log;
     TestSyncState sync;
+    TestLibrary library;
+    PLRecordingsDataModel store;
     QTcpServer occupant;
     ASSERT_TRUE(occupant.listen(QHostAddress::AnyIPv4));
     qputenv("MURMUR_HTTP_PORT", QByteArray::number(occupant.serverPort()));
-    SyncHttpService service(sync);
+    SyncHttpService service(sync, store);
     EXPECT_TRUE(service.start());
     qunsetenv("MURMUR_HTTP_PORT");
     EXPECT_NE(service.port(), occupant.serverPort());

@@ -7,7 +7,7 @@
 #include "platform/Paths.h"
 #include "storage/PLRecordingsDataModel.h"
 #include "sync/SyncHttpService.h"
-#include "sync/SyncMediaContext.h"
+#include "sync/SyncState.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -16,13 +16,12 @@
 
 #include <memory>
 
-// Plays the sync screen: the store, and a sync state that the test sets.
-class TestSyncState : public SyncMediaContext {
+// Plays the control protocol: a sync from the address the test sets, or none for a null text.
+class TestSyncState : public SyncState {
 public:
-    PLRecordingsDataModel& recordingsDataModel() override { return *store; }
+    bool isSyncing() const override { return !address.isNull(); }
     QString syncingAddress() const override { return address; }
 
-    PLRecordingsDataModel* store = nullptr;
     QString address;
 };
 
@@ -51,9 +50,8 @@ protected:
         writeAudio(note, noteAudio);
 
         store = std::make_unique<PLRecordingsDataModel>();
-        sync.store = store.get();
         sync.address = QStringLiteral("127.0.0.1");
-        service = std::make_unique<SyncHttpService>(sync);
+        service = std::make_unique<SyncHttpService>(sync, *store);
         ASSERT_TRUE(service->start());
     }
 
