@@ -13,6 +13,7 @@
 #include <QStorageInfo>
 #include <QStringList>
 
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -34,9 +35,33 @@ HttpResponse notFoundPage()
     return response;
 }
 
-QString audioPathFor(const PLRecording& recording)
+// The recording that "device_recid" names, with its audio file open.
+struct RequestedAudio {
+    QString recid;
+    PLRecording recording;
+    QString path;
+    std::unique_ptr<QFile> file;
+};
+
+// Nothing when the parameter is absent or empty, no recording has that id, or its audio file is
+// missing (which is logged).
+std::optional<RequestedAudio> requestedAudio(
+    const SyncRequestTarget& target, const PLRecordingsDataModel& store)
 {
-    return Paths::recordingPath(TextNumbers::integerValue(recording.recid()));
+    RequestedAudio audio;
+    audio.recid = target.parameters().value(QStringLiteral("device_recid"));
+    if (audio.recid.isEmpty())
+        return std::nullopt;
+    audio.recording = store.recordingForRecid(audio.recid);
+    if (audio.recording.isNull())
+        return std::nullopt;
+    audio.path = Paths::recordingPath(TextNumbers::integerValue(audio.recording.recid()));
+    audio.file = std::make_unique<QFile>(audio.path);
+    if (!audio.file->open(QIODevice::ReadOnly)) {
+        Log::write("Failed to retrieve recording %@", audio.path);
+        return std::nullopt;
+    }
+    return audio;
 }
 
 // The fields as one line of the log, each quoted.
@@ -86,24 +111,15 @@ HttpResponse SyncRequestHandler::getMedia(const HttpRequest& request, const Sync
 {
     if (!fromSyncingComputer(request))
         return notFound();
-    const QString recid = target.parameters().value(QStringLiteral("device_recid"));
-    if (recid.isEmpty())
+    const std::optional<RequestedAudio> audio = requestedAudio(target, m_store);
+    if (!audio)
         return notFound();
-    const PLRecording recording = m_store.recordingForRecid(recid);
-    if (recording.isNull())
-        return notFound();
-    const QString audioPath = audioPathFor(recording);
-    QFile audio(audioPath);
-    if (!audio.open(QIODevice::ReadOnly)) {
-        Log::write("Failed to retrieve recording %@", audioPath);
-        return notFound();
-    }
 
     const QString workPath = Paths::documents() + QStringLiteral("/sync.tmp");
     qint64 total = 0;
     QString error;
-    std::unique_ptr<QFile> work = SyncMediaRecord::writeWorkFile(
-        workPath, SyncMediaRecord::head(recording, Device::uniqueIdentifier()), audio, &total, &error);
+    std::unique_ptr<QFile> work = SyncMediaRecord::writeWorkFile(workPath,
+        SyncMediaRecord::head(audio->recording, Device::uniqueIdentifier()), *audio->file, &total, &error);
     if (!work) {
         // Sending what was written would hand the computer a cut-off recording as if whole.
         Log::write("Can't write the work file %@: %@", workPath, error);
@@ -146,29 +162,20 @@ HttpResponse SyncRequestHandler::setMedia(const HttpRequest& request)
 
 HttpResponse SyncRequestHandler::downloadMedia(const SyncRequestTarget& target)
 {
-    const QString recid = target.parameters().value(QStringLiteral("device_recid"));
-    if (recid.isEmpty())
+    std::optional<RequestedAudio> audio = requestedAudio(target, m_store);
+    if (!audio)
         return notFound();
-    const PLRecording recording = m_store.recordingForRecid(recid);
-    if (recording.isNull())
-        return notFound();
-    const QString audioPath = audioPathFor(recording);
-    auto audio = std::make_unique<QFile>(audioPath);
-    if (!audio->open(QIODevice::ReadOnly)) {
-        Log::write("Failed to retrieve recording %@", audioPath);
-        return notFound();
-    }
     struct stat link { };
-    ::lstat(QFile::encodeName(audioPath).constData(), &link);
+    ::lstat(QFile::encodeName(audio->path).constData(), &link);
     Log::write("File manager size: %@", QString::number(qint64(link.st_size)));
 
     // The length of what is sent: the attributes of a symbolic link would give the link's own
     // size and cut the download short.
-    const qint64 size = S_ISREG(link.st_mode) ? qint64(link.st_size) : audio->size();
+    const qint64 size = S_ISREG(link.st_mode) ? qint64(link.st_size) : audio->file->size();
     HttpResponse response(200, "HTTP/1.0");
     response.setHeader("Content-Length", QByteArray::number(size));
-    response.setHeader("Content-Disposition", "attachment; filename=" + recid.toUtf8() + ".aifc");
-    response.setBodyFile(std::move(audio));
+    response.setHeader("Content-Disposition", "attachment; filename=" + audio->recid.toUtf8() + ".aifc");
+    response.setBodyFile(std::move(audio->file));
     return response;
 }
 
