@@ -35,7 +35,6 @@ public:
     HttpConnection(const HttpConnection&) = delete;
     HttpConnection& operator=(const HttpConnection&) = delete;
 
-    int descriptor() const { return m_fd; }
     bool isOpen() const { return m_fd >= 0; }
     // Milliseconds on the monotonic clock when a byte last moved, or the lingering close began.
     qint64 lastActivity() const { return m_lastActivity; }

@@ -31,7 +31,6 @@ public:
     // Parses from data until a request is complete, an error is found, or the bytes run out.
     // *consumed tells how many bytes were taken. Call again with the rest after takeRequest().
     Status feed(const char* data, std::size_t size, std::size_t* consumed);
-    Status status() const { return m_status; }
 
     // The request that the last feed completed; the parser then waits for the next one.
     HttpRequest takeRequest();

@@ -26,13 +26,11 @@ public:
     // Replaces a header of the same name (compared without regard to case), else appends one.
     void setHeader(const QByteArray& name, const QByteArray& value);
     QByteArray header(const QByteArray& name) const;
-    const QList<std::pair<QByteArray, QByteArray>>& headers() const { return m_headers; }
 
     void setBody(QByteArray body) { m_body = std::move(body); }
     const QByteArray& body() const { return m_body; }
     // An open, readable file; the server reads it to its end, or to the end of the Content-Length.
     void setBodyFile(std::unique_ptr<QFile> file) { m_bodyFile = std::move(file); }
-    QFile* bodyFile() const { return m_bodyFile.get(); }
     std::unique_ptr<QFile> takeBodyFile() { return std::move(m_bodyFile); }
 
     // The Content-Length header as a number; none when it is absent or not a plain decimal.
