@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LogCapture.h"
+#include "SyncHttpTestFiles.h"
 #include "TempHome.h"
 #include "TestLibrary.h"
 #include "platform/Paths.h"
@@ -12,7 +13,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -103,27 +103,17 @@ protected:
     qint64 add(const TestLibrary::Row& row, qsizetype size)
     {
         const qint64 recid = library.insert(row);
-        QByteArray bytes(size, Qt::Uninitialized);
-        QRandomGenerator generator { quint32(recid) };
-        for (char& c : bytes)
-            c = char(generator.bounded(256));
-        QFile file(Paths::recordingPath(recid));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        audio[recid] = bytes;
+        audio[recid] = SyncHttpTestFiles::pattern(size, quint32(recid));
+        SyncHttpTestFiles::writeAudio(recid, audio[recid]);
         return recid;
     }
 
-    static QByteArray readFile(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-    }
+    static QByteArray readFile(const QString& path) { return SyncHttpTestFiles::readFile(path); }
 
     quint16 port() const { return service->port(); }
     QString url(const QString& pathAndQuery) const
     {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(pathAndQuery);
+        return SyncHttpTestFiles::localUrl(port(), pathAndQuery);
     }
     static QString id(qint64 recid) { return QString::number(recid); }
 
