@@ -27,12 +27,11 @@ namespace {
 
 void ensureArtwork()
 {
-    static const bool loaded = (initArtwork(), true);
-    Q_UNUSED(loaded);
+    static const bool done = (initArtwork(), true);
+    Q_UNUSED(done);
 }
 
-// Beyond this a picture is stretched instead: a background drawn for a larger scale would take
-// more than 40 MB.
+// Beyond this a picture is stretched instead: a background drawn for it takes 38 MB already.
 constexpr qreal kLargestScale = 8.0;
 constexpr int kCacheKilobytes = 160 * 1024;
 

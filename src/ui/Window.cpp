@@ -36,6 +36,7 @@ Window::Window(QWidget* parent)
 Window::~Window()
 {
     if (m_view) {
+        // Hidden first, so that it does not come up on its own once the view lets it go.
         hide();
         m_view.reset();
     }

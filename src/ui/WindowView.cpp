@@ -81,13 +81,8 @@ void WindowView::resizeEvent(QResizeEvent* event)
 
 void WindowView::apply(double zoom)
 {
-    zoom = WindowZoom::clamped(zoom);
-    const bool changed = zoom != m_zoom;
-    m_zoom = zoom;
-    setTransform(QTransform::fromScale(zoom, zoom));
-    centerOn(m_proxy);
-    if (changed)
-        Q_EMIT zoomChanged(m_zoom);
+    m_zoom = WindowZoom::clamped(zoom);
+    setTransform(QTransform::fromScale(m_zoom, m_zoom));
 }
 
 } // namespace ui

@@ -3,6 +3,8 @@
 #include <QGraphicsView>
 #include <QTimer>
 
+#include <functional>
+
 class QGraphicsProxyWidget;
 
 namespace ui {
@@ -28,9 +30,6 @@ public:
 
     // As the keys do.
     void zoomTo(double zoom);
-
-Q_SIGNALS:
-    void zoomChanged(double zoom);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
