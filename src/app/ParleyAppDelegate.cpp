@@ -1,5 +1,6 @@
 #include "app/ParleyAppDelegate.h"
 
+#include "app/ApplicationContext.h"
 #include "app/ExitState.h"
 #include "app/LaunchNotices.h"
 #include "app/LibrarySetup.h"
@@ -21,11 +22,6 @@
 #include <QUrl>
 
 namespace {
-ParleyAppDelegate*& currentDelegate()
-{
-    static ParleyAppDelegate* delegate = nullptr;
-    return delegate;
-}
 QVariantMap allRecordingsRecord()
 {
     return {{QStringLiteral("name"), kAllRecordings}, {QStringLiteral("type"), QStringLiteral("Standard")}};
@@ -34,8 +30,8 @@ QVariantMap allRecordingsRecord()
 
 ParleyAppDelegate::ParleyAppDelegate(QObject* parent)
     : QObject(parent)
+    , m_context(std::make_unique<ApplicationContext>(*this))
 {
-    currentDelegate() = this;
     // The audio engine cannot show an alert itself; it asks on the main thread.
     NotificationCenter::defaultCenter().addObserver(this, kAlertRequestNotification, [](const Notification& n) {
         auto* alert = new ui::AlertView(n.userInfo.value(QStringLiteral("title")).toString(),
@@ -48,29 +44,15 @@ ParleyAppDelegate::ParleyAppDelegate(QObject* parent)
 ParleyAppDelegate::~ParleyAppDelegate()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    if (currentDelegate() == this)
-        currentDelegate() = nullptr;
     // The screens go before the objects they use.
     m_window.reset();
     if (m_locationManager)
         m_locationManager->setDelegate(nullptr);
 }
 
-ParleyAppDelegate* ParleyAppDelegate::sharedDelegate()
+void ParleyAppDelegate::setContext(std::unique_ptr<ApplicationContext> context)
 {
-    return currentDelegate();
-}
-
-ParleyAppDelegate::ScreenFactories& ParleyAppDelegate::screens()
-{
-    static ScreenFactories factories;
-    return factories;
-}
-
-FolderList& ParleyAppDelegate::folderData()
-{
-    static FolderList none;
-    return m_folderList ? m_folderList->folderData() : none;
+    m_context = std::move(context);
 }
 
 void ParleyAppDelegate::applicationDidFinishLaunching()
@@ -82,7 +64,9 @@ void ParleyAppDelegate::applicationDidFinishLaunching()
     createSharedObjects();
 
     m_window = std::make_unique<ui::Window>();
-    ui::ViewController* root = screens().folderList ? screens().folderList() : new ui::ViewController();
+    ui::ViewController* root = m_context->makeFolderListScreen();
+    if (!root)
+        root = new ui::ViewController();
     m_navigationController = new ui::NavigationController(root);
     m_window->setRootViewController(m_navigationController);
     restoreNavigationStack();
@@ -142,18 +126,18 @@ void ParleyAppDelegate::createSharedObjects()
 
 void ParleyAppDelegate::restoreNavigationStack()
 {
-    const auto& makeContents = screens().folderContents;
-    const auto& makeDetail = screens().recordingDetail;
-    if (!makeContents)
-        return;
+    auto push = [this](ui::ViewController* screen) {
+        if (screen)
+            m_navigationController->pushViewController(screen, false);
+    };
     const bool hasRecording = !m_recordingRecid.isNull();
     auto pushDetail = [&] {
-        if (!hasRecording || !makeDetail)
+        if (!hasRecording)
             return;
         const PLRecording recording = m_recordingsDataModel->recordingForRecid(m_recordingRecid);
         // A recording deleted since the last exit leaves the folder on top.
         if (!recording.isNull())
-            m_navigationController->pushViewController(makeDetail(recording), false);
+            push(m_context->makeRecordingDetailScreen(recording));
     };
 
     if (!m_currentFolder.isNull()) {
@@ -163,10 +147,10 @@ void ParleyAppDelegate::restoreNavigationStack()
         else
             record = m_folderList->folderNamed(m_currentFolder);
         if (record)
-            m_navigationController->pushViewController(makeContents(record), false);
+            push(m_context->makeFolderContentsScreen(record));
         pushDetail();
     } else if (hasRecording) {
-        m_navigationController->pushViewController(makeContents(makeFolderRecord(allRecordingsRecord())), false);
+        push(m_context->makeFolderContentsScreen(makeFolderRecord(allRecordingsRecord())));
         pushDetail();
     }
 }

@@ -1,6 +1,5 @@
 #include "recording/PLNewRecordingViewController.h"
 
-#include "app/ParleyAppDelegate.h"
 #include "audio/PLClockView.h"
 #include "audio/PLLevelNeedle.h"
 #include "audio/PLMediaHome.h"
@@ -12,9 +11,11 @@
 #include "platform/Paths.h"
 #include "platform/StringFormat.h"
 #include "platform/UserDefaults.h"
+#include "recording/PLRecordingContext.h"
 #include "recording/RecordingFileMover.h"
 #include "recording/RecordingRowWriter.h"
 #include "storage/DateRelative.h"
+#include "storage/PLFolderList.h"
 #include "storage/PLRecordingsDataModel.h"
 #include "ui/AlertView.h"
 #include "ui/Animation.h"
@@ -48,15 +49,12 @@ QString temporaryFile()
     return Paths::temporaryRecordingPath();
 }
 
-ParleyAppDelegate* appDelegate()
-{
-    return ParleyAppDelegate::sharedDelegate();
-}
-
 } // namespace
 
-PLNewRecordingViewController::PLNewRecordingViewController(bool record, QObject* parent)
+PLNewRecordingViewController::PLNewRecordingViewController(
+    PLRecordingContext& context, bool record, QObject* parent)
     : ui::ViewController(parent)
+    , m_context(context)
     , m_recordStartedByShake(record)
 {
     setTitle(QStringLiteral("New Recording"));
@@ -75,13 +73,13 @@ PLNewRecordingViewController::~PLNewRecordingViewController()
 
 PLMediaHome* PLNewRecordingViewController::engine() const
 {
-    return appDelegate()->mediaPlayer();
+    return &m_context.mediaPlayer();
 }
 
-QStringList PLNewRecordingViewController::plainFolderNames()
+QStringList PLNewRecordingViewController::plainFolderNames() const
 {
     QStringList names;
-    for (const FolderRecord& folder : appDelegate()->folderData()) {
+    for (const FolderRecord& folder : m_context.folderList().folderData()) {
         if (!folder->value(QStringLiteral("type")).toString().contains(QLatin1String("Smart")))
             names.append(folder->value(QStringLiteral("name")).toString());
     }
@@ -501,7 +499,7 @@ bool PLNewRecordingViewController::fileRecording(int recid, const QString& folde
         {QStringLiteral("timestamp"), date},
         {QStringLiteral("createdTimestamp"), date},
     };
-    appDelegate()->recordingsDataModel()->addRecording(PLRecording(record));
+    m_context.recordingsDataModel().addRecording(PLRecording(record));
     return true;
 }
 
@@ -548,18 +546,17 @@ int PLNewRecordingViewController::storeVoiceToDatabaseInFolder(const QString& fo
                                                                const QString& title, const QDateTime& date,
                                                                bool mustSucceed)
 {
-    ParleyAppDelegate* delegate = appDelegate();
     RecordingRowWriter::Row row;
     row.title = title;
     if (row.title.isEmpty()) {
         m_tempTitle = defaultRecordingName(date);
         row.title = m_tempTitle;
     }
-    const QGeoPositionInfo location = delegate->locationManager()->location();
-    if (location.isValid() && delegate->locationServicesEnabled()) {
-        row.longitude = location.coordinate().longitude();
-        row.latitude = location.coordinate().latitude();
-    } else if (delegate->locationServicesEnabled() && !mustSucceed) {
+    const QGeoCoordinate location = m_context.currentLocation();
+    if (location.isValid() && m_context.locationServicesEnabled()) {
+        row.longitude = location.longitude();
+        row.latitude = location.latitude();
+    } else if (m_context.locationServicesEnabled() && !mustSucceed) {
         auto* question = new ui::AlertView(
             QStringLiteral("Unknown Location"),
             QStringLiteral("Your location is undetermined at this time. Your recording must be saved with no "
@@ -578,11 +575,11 @@ int PLNewRecordingViewController::storeVoiceToDatabaseInFolder(const QString& fo
     if (recid == -1)
         return -1;
 
-    delegate->setRecordingRecid(QString::number(recid));
+    m_context.setRecordingRecid(QString::number(recid));
     UserDefaults& defaults = UserDefaults::standardUserDefaults();
-    const QString currentFolder = delegate->currentFolder();
+    const QString currentFolder = m_context.currentFolder();
     defaults.setObject(currentFolder.isNull() ? QVariant() : QVariant(currentFolder), QStringLiteral("currentFolder"));
-    defaults.setObject(delegate->recordingRecid(), QStringLiteral("recordingRecid"));
+    defaults.setObject(QString::number(recid), QStringLiteral("recordingRecid"));
     defaults.synchronize();
     return recid;
 }

@@ -20,6 +20,7 @@ class PLClockView;
 class PLFolderPicker;
 class PLLevelNeedle;
 class PLMediaHome;
+class PLRecordingContext;
 class TouchView;
 
 namespace ui {
@@ -34,6 +35,7 @@ class TextField;
 // scrubber, a title, and Save into a plain folder chosen on a picker. The recording is always made
 // into the temporary file; saving stores its row, files the audio under the row's id and adds the
 // record to the recordings store. It drives the shared audio engine and reads its CurrentState.
+// The shared objects come from its context.
 class PLNewRecordingViewController : public ui::ViewController,
                                      public ui::AlertViewDelegate,
                                      public ui::TextFieldDelegate,
@@ -45,7 +47,7 @@ class PLNewRecordingViewController : public ui::ViewController,
     Q_OBJECT
 public:
     // initAndRecord: with record YES the recording starts as soon as the screen comes into view.
-    explicit PLNewRecordingViewController(bool record, QObject* parent = nullptr);
+    PLNewRecordingViewController(PLRecordingContext& context, bool record, QObject* parent = nullptr);
     ~PLNewRecordingViewController() override;
 
     // Button, scrubber and bar actions
@@ -120,7 +122,7 @@ protected:
 
 private:
     // The folders offered at save: the plain ones of the folder list, by name.
-    static QStringList plainFolderNames();
+    QStringList plainFolderNames() const;
     PLMediaHome* engine() const;
     void startRecording();
     void applyLayout(RecordingLayout layout, bool animated = true);
@@ -140,6 +142,7 @@ private:
     static bool fileUnfiledRecording();
     void closeScreen();
 
+    PLRecordingContext& m_context;
     ui::Button* m_recordButton = nullptr;
     ui::Button* m_stopButton = nullptr;
     ui::Button* m_playButton = nullptr;

@@ -2,6 +2,7 @@
 // one-time alerts with "Review Now!" opening the review page.
 
 #include "app/ParleyAppDelegate.h"
+#include "app/ApplicationContext.h"
 #include "platform/BuildSettings.h"
 #include "platform/UserDefaults.h"
 #include "storage/PLFolderList.h"
@@ -26,6 +27,28 @@ public:
     explicit Opened(const QString& what) { setTitle(what); }
 };
 
+class OpenedScreens : public ApplicationContext {
+public:
+    OpenedScreens(ParleyAppDelegate& delegate, QList<FolderRecord>& contentsRecords)
+        : ApplicationContext(delegate)
+        , m_contentsRecords(contentsRecords)
+    {
+    }
+    ui::ViewController* makeFolderListScreen() override { return new Opened("folders"); }
+    ui::ViewController* makeFolderContentsScreen(const FolderRecord& folder) override
+    {
+        m_contentsRecords.append(folder);
+        return new Opened("contents " + folder->value("name").toString());
+    }
+    ui::ViewController* makeRecordingDetailScreen(const PLRecording& recording) override
+    {
+        return new Opened("detail " + recording.recid());
+    }
+
+private:
+    QList<FolderRecord>& m_contentsRecords;
+};
+
 class ParleyAppDelegateTest : public ::testing::Test
 {
 protected:
@@ -36,21 +59,11 @@ protected:
         qputenv("MURMUR_AUDIO_INPUT", "tone:440");
         qputenv("MURMUR_AUDIO_OUTPUT", "null");
         qputenv("MURMUR_SERVICE_URL", "http://127.0.0.1:9");
-        auto& screens = ParleyAppDelegate::screens();
-        screens.folderList = [] { return new Opened("folders"); };
-        screens.folderContents = [this](const FolderRecord& folder) {
-            contentsRecords.append(folder);
-            return new Opened("contents " + folder->value("name").toString());
-        };
-        screens.recordingDetail = [](const PLRecording& recording) {
-            return new Opened("detail " + recording.recid());
-        };
     }
     ~ParleyAppDelegateTest() override
     {
         for (ui::AlertView* alert : ui::AlertView::visible())
             alert->tapButtonAtIndex(0);
-        ParleyAppDelegate::screens() = {};
         ui::Application::sharedApplication().setOpenURLHandler({});
     }
 
@@ -73,6 +86,7 @@ protected:
     void launch()
     {
         delegate = std::make_unique<ParleyAppDelegate>();
+        delegate->setContext(std::make_unique<OpenedScreens>(*delegate, contentsRecords));
         delegate->applicationDidFinishLaunching();
     }
 

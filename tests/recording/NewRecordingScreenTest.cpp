@@ -1,5 +1,6 @@
 #include "recording/PLNewRecordingViewController.h"
 
+#include "app/ApplicationContext.h"
 #include "app/LibrarySetup.h"
 #include "app/ParleyAppDelegate.h"
 #include "audio/PLClockView.h"
@@ -100,7 +101,7 @@ protected:
     {
         if (!delegate)
             launch();
-        screen = new PLNewRecordingViewController(record);
+        screen = new PLNewRecordingViewController(delegate->context(), record);
         root->presentModalViewController(new ui::NavigationController(screen), false);
     }
 
