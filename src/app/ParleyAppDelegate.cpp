@@ -11,6 +11,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "sharing/UsageStatsUploader.h"
+#include "storage/NavigationState.h"
 #include "storage/PLFolderList.h"
 #include "storage/PLRecordingsDataModel.h"
 #include "ui/AlertView.h"
@@ -113,11 +114,9 @@ void ParleyAppDelegate::createSharedObjects()
     m_mediaPlayer = std::make_unique<PLMediaHome>();
     m_folderList = std::make_unique<PLFolderList>();
 
-    UserDefaults& defaults = UserDefaults::standardUserDefaults();
-    m_currentFolder = defaults.objectForKey(QStringLiteral("currentFolder")).isValid()
-        ? defaults.stringForKey(QStringLiteral("currentFolder")) : QString();
-    m_recordingRecid = defaults.objectForKey(QStringLiteral("recordingRecid")).isValid()
-        ? defaults.stringForKey(QStringLiteral("recordingRecid")) : QString();
+    const NavigationState saved = NavigationState::load(UserDefaults::standardUserDefaults());
+    m_currentFolder = saved.currentFolder;
+    m_recordingRecid = saved.recordingRecid;
 
     m_recordingsDataModel = std::make_unique<PLRecordingsDataModel>();
     PLFolderList* folders = m_folderList.get();

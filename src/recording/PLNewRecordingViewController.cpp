@@ -9,12 +9,8 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
-#include "platform/StringFormat.h"
-#include "platform/UserDefaults.h"
 #include "recording/PLRecordingContext.h"
-#include "recording/RecordingFileMover.h"
-#include "recording/RecordingRowWriter.h"
-#include "storage/DateRelative.h"
+#include "recording/UnfiledRecording.h"
 #include "storage/PLFolderList.h"
 #include "storage/PLRecordingsDataModel.h"
 #include "ui/AlertView.h"
@@ -42,8 +38,6 @@ constexpr int kPickerHeight = 260; // toolbar and picker
 const QString kSaveError
     = QStringLiteral("An error occured saving the recording. Make sure no special characters are in the title.");
 
-const QString kUnfiledRecordingKey = QStringLiteral("unfiledRecordingRecid");
-
 QString temporaryFile()
 {
     return Paths::temporaryRecordingPath();
@@ -55,6 +49,7 @@ PLNewRecordingViewController::PLNewRecordingViewController(
     PLRecordingContext& context, bool record, QObject* parent)
     : ui::ViewController(parent)
     , m_context(context)
+    , m_saver(context)
     , m_recordStartedByShake(record)
 {
     setTitle(QStringLiteral("New Recording"));
@@ -147,7 +142,7 @@ void PLNewRecordingViewController::viewWillAppear(bool animated)
     ui::ViewController::viewWillAppear(animated);
     if (ui::NavigationController* navigation = navigationController())
         navigation->navigationBar()->setTintColor(kBarTint);
-    if (fileUnfiledRecording() && QFile::exists(temporaryFile()))
+    if (UnfiledRecording::file() && QFile::exists(temporaryFile()))
         QFile::remove(temporaryFile());
     m_doneButton->setEnabled(false);
     if (m_recordStartedByShake) {
@@ -278,14 +273,9 @@ void PLNewRecordingViewController::startRecording()
     if (CurrentState.load() != kEngineRecordingPaused)
         stopPlaying();
     startUpdates(&PLNewRecordingViewController::updateTimer);
-    if (CurrentState.load() != kEngineRecordingPaused) {
-        // The user chose to record over the file; a row it belonged to keeps no claim on it.
-        UserDefaults& defaults = UserDefaults::standardUserDefaults();
-        if (defaults.objectForKey(kUnfiledRecordingKey).isValid()) {
-            defaults.removeObjectForKey(kUnfiledRecordingKey);
-            defaults.synchronize();
-        }
-    }
+    // The user chose to record over the file; a row it belonged to keeps no claim on it.
+    if (CurrentState.load() != kEngineRecordingPaused)
+        UnfiledRecording::forget();
     engine()->startRecording(temporaryFile());
     engine()->enableLevelMetering(true);
 }
@@ -464,71 +454,30 @@ void PLNewRecordingViewController::pickerDone(ui::BarButtonItem* sender)
 
     const double length = engine()->getAudioLengthForFile(temporaryFile());
     Log::write("Filename is length: %f", length);
-    const QDateTime date = QDateTime::currentDateTime();
-    const int recid = storeVoiceToDatabaseInFolder(folder, length, date);
-    if (recid == -1)
+    const RecordingSaver::Stored stored = m_saver.storeVoiceToDatabaseInFolder(
+        folder, length, m_textField->text(), QDateTime::currentDateTime(), false);
+    if (stored.locationUnknown) {
+        askUnknownLocation(folder, length);
         return;
-    if (fileRecording(recid, folder, length, date, "Picker Done copy error %@",
-                      "Picker Done sourcePath: %@ destPath: %@"))
-        closeScreen();
-}
-
-bool PLNewRecordingViewController::fileRecording(int recid, const QString& folder, double audioLength,
-                                                 const QDateTime& date, const char* errorMessage,
-                                                 const char* pathsMessage)
-{
-    const QString destination = Paths::recordingPath(recid);
-    QString error;
-    if (!RecordingFileMover::file(temporaryFile(), destination, RecordingFileMover::Mode::Move, &error)) {
-        Log::write(errorMessage, error);
-        Log::write(pathsMessage, temporaryFile(), destination);
-        UserDefaults& defaults = UserDefaults::standardUserDefaults();
-        defaults.setObject(QString::number(recid), kUnfiledRecordingKey);
-        defaults.synchronize();
+    }
+    if (stored.recid == -1)
+        return;
+    if (!m_saver.fileRecording("Picker Done copy error %@", "Picker Done sourcePath: %@ destPath: %@")) {
         showAlert(kSaveError);
-        return false;
+        return;
     }
-    const QString title = m_textField->text().isEmpty() ? defaultRecordingName(date) : m_textField->text();
-    const QVariantMap record{
-        {QStringLiteral("title"), title},
-        {QStringLiteral("recid"), QString::number(recid)},
-        {QStringLiteral("folderName"), folder.isNull() ? QStringLiteral("") : folder},
-        {QStringLiteral("longitude"), stringWithFormat("%f", m_storedLongitude)},
-        {QStringLiteral("latitude"), stringWithFormat("%f", m_storedLatitude)},
-        {QStringLiteral("audio_length"), audioLength},
-        {QStringLiteral("timestamp"), date},
-        {QStringLiteral("createdTimestamp"), date},
-    };
-    m_context.recordingsDataModel().addRecording(PLRecording(record));
-    return true;
+    closeScreen();
 }
 
-bool PLNewRecordingViewController::fileUnfiledRecording()
+void PLNewRecordingViewController::askUnknownLocation(const QString& folder, double audioLength)
 {
-    UserDefaults& defaults = UserDefaults::standardUserDefaults();
-    const QString recid = defaults.stringForKey(kUnfiledRecordingKey);
-    if (recid.isEmpty())
-        return true;
-    QString error;
-    bool filed = !QFile::exists(temporaryFile());
-    if (!filed) {
-        // Under the row's own name, or else aside under a name no recording uses.
-        const QString aside = Paths::recordingsDirectory() + QStringLiteral("/unfiled-") + recid + QStringLiteral(".caf");
-        for (const QString& destination : {Paths::recordingPath(recid.toLongLong()), aside}) {
-            if (RecordingFileMover::file(temporaryFile(), destination, RecordingFileMover::Mode::Move, &error)) {
-                Log::write("Filed the audio of recording %@ as %@", recid, destination);
-                filed = true;
-                break;
-            }
-        }
-    }
-    if (!filed) {
-        Log::write("Keeping the audio of recording %@ at %@: %@", recid, temporaryFile(), error);
-        return false;
-    }
-    defaults.removeObjectForKey(kUnfiledRecordingKey);
-    defaults.synchronize();
-    return true;
+    auto* question = new ui::AlertView(QStringLiteral("Unknown Location"),
+        QStringLiteral("Your location is undetermined at this time. Your recording must be saved with no "
+                       "location data. Would you like to continue?"),
+        this, QStringLiteral("No"), { QStringLiteral("Yes") });
+    question->show();
+    m_backupFolder = folder;
+    m_backupFileLength = audioLength;
 }
 
 void PLNewRecordingViewController::closeScreen()
@@ -536,77 +485,15 @@ void PLNewRecordingViewController::closeScreen()
     dismissModalViewController(true);
 }
 
-int PLNewRecordingViewController::storeVoiceToDatabaseInFolder(const QString& folder, double audioLength,
-                                                               const QDateTime& date)
-{
-    return storeVoiceToDatabaseInFolder(folder, audioLength, m_textField->text(), date, false);
-}
-
-int PLNewRecordingViewController::storeVoiceToDatabaseInFolder(const QString& folder, double audioLength,
-                                                               const QString& title, const QDateTime& date,
-                                                               bool mustSucceed)
-{
-    RecordingRowWriter::Row row;
-    row.title = title;
-    if (row.title.isEmpty()) {
-        m_tempTitle = defaultRecordingName(date);
-        row.title = m_tempTitle;
-    }
-    const QGeoCoordinate location = m_context.currentLocation();
-    if (location.isValid() && m_context.locationServicesEnabled()) {
-        row.longitude = location.longitude();
-        row.latitude = location.latitude();
-    } else if (m_context.locationServicesEnabled() && !mustSucceed) {
-        auto* question = new ui::AlertView(
-            QStringLiteral("Unknown Location"),
-            QStringLiteral("Your location is undetermined at this time. Your recording must be saved with no "
-                           "location data. Would you like to continue?"),
-            this, QStringLiteral("No"), {QStringLiteral("Yes")});
-        question->show();
-        m_backupFolder = folder;
-        m_backupFileLength = audioLength;
-        return -1;
-    }
-    row.folder = folder.isNull() ? QStringLiteral("") : folder;
-    row.date = date;
-    row.audioLength = audioLength;
-
-    const int recid = insertRow(row, "SV refreshMessagesListWithUsername: Couldn't prepare statement with code: %d %s");
-    if (recid == -1)
-        return -1;
-
-    m_context.setRecordingRecid(QString::number(recid));
-    UserDefaults& defaults = UserDefaults::standardUserDefaults();
-    const QString currentFolder = m_context.currentFolder();
-    defaults.setObject(currentFolder.isNull() ? QVariant() : QVariant(currentFolder), QStringLiteral("currentFolder"));
-    defaults.setObject(QString::number(recid), QStringLiteral("recordingRecid"));
-    defaults.synchronize();
-    return recid;
-}
-
-int PLNewRecordingViewController::insertRow(const RecordingRowWriter::Row& row, const char* prepareMessage)
-{
-    const int recid = RecordingRowWriter::insert(row, prepareMessage);
-    if (recid != -1) {
-        m_storedLongitude = row.longitude;
-        m_storedLatitude = row.latitude;
-    }
-    return recid;
-}
-
 int PLNewRecordingViewController::retryStoreVoiceToDatabaseInFolder(const QString& folder, double audioLength)
 {
-    const QDateTime date = QDateTime::currentDateTime();
-    RecordingRowWriter::Row row;
-    row.title = m_textField->text().isEmpty() ? defaultRecordingName(date) : m_textField->text();
-    row.folder = folder.isNull() ? QStringLiteral("") : folder;
-    row.date = date;
-    row.audioLength = audioLength;
-    const int recid = insertRow(row, "refreshMessagesListWithUsername: Couldn't prepare statement with code: %d %s");
+    const int recid = m_saver.storeWithoutLocation(folder, audioLength, m_textField->text());
     if (recid == -1)
         return -1;
-    if (!fileRecording(recid, folder, audioLength, date, "copy error %@", "sourcePath: %@ destPath: %@"))
+    if (!m_saver.fileRecording("copy error %@", "sourcePath: %@ destPath: %@")) {
+        showAlert(kSaveError);
         return -1;
+    }
     closeScreen();
     return recid;
 }
@@ -618,22 +505,8 @@ void PLNewRecordingViewController::appWillTerminate()
         engine()->stopRecording();
         m_scrubberTimer.invalidate();
     }
-    if (!QFile::exists(temporaryFile()))
-        return;
-    // Audio whose row is stored already goes under that row, not a second one.
-    if (UserDefaults::standardUserDefaults().objectForKey(kUnfiledRecordingKey).isValid()) {
-        fileUnfiledRecording();
-        return;
-    }
-    const QDateTime date = QDateTime::currentDateTime();
-    const QString title = m_textField->text().isEmpty() ? defaultRecordingName(date) : m_textField->text();
-    const double length = engine()->getAudioLengthForFile(temporaryFile());
-    const int recid = storeVoiceToDatabaseInFolder(QStringLiteral(""), length, title, date, true);
-    if (recid == -1)
-        return;
-    // The temporary file stays too, until the screen is next shown.
-    QString error;
-    RecordingFileMover::file(temporaryFile(), Paths::recordingPath(recid), RecordingFileMover::Mode::Copy, &error);
+    if (QFile::exists(temporaryFile()))
+        m_saver.storeAtQuit(engine()->getAudioLengthForFile(temporaryFile()), m_textField->text());
 }
 
 // Alerts, title field, picker, touches

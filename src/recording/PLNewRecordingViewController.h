@@ -3,7 +3,7 @@
 #include "library/PLFolderPickerDelegate.h"
 #include "library/TouchDelegate.h"
 #include "recording/RecordingButtonLayout.h"
-#include "recording/RecordingRowWriter.h"
+#include "recording/RecordingSaver.h"
 #include "ui/AlertViewDelegate.h"
 #include "ui/PickerViewDataSource.h"
 #include "ui/TextFieldDelegate.h"
@@ -65,10 +65,8 @@ public:
     void done();
     void quickRecord();
 
-    // The row id, or -1 when nothing was stored (also when the "Unknown Location" question was asked).
-    int storeVoiceToDatabaseInFolder(const QString& folder, double audioLength, const QString& title,
-                                     const QDateTime& date, bool mustSucceed);
-    int storeVoiceToDatabaseInFolder(const QString& folder, double audioLength, const QDateTime& date);
+    // "Yes" to "Unknown Location": stores and files the recording without a position and closes
+    // the screen. The row id, or -1 when nothing was stored.
     int retryStoreVoiceToDatabaseInFolder(const QString& folder, double audioLength);
 
     void appWillTerminate();
@@ -131,18 +129,11 @@ private:
     void updateScrubber();
     void showPicker(bool shown);
     void showAlert(const QString& message);
-    // Inserts the row and remembers the coordinates it was stored with; the id, or -1.
-    int insertRow(const RecordingRowWriter::Row& row, const char* prepareMessage);
-    // Files the temporary audio under the row's id and adds the record; false after the alert.
-    bool fileRecording(int recid, const QString& folder, double audioLength, const QDateTime& date,
-                       const char* errorMessage, const char* pathsMessage);
-    // After a failed move the temporary file holds the audio of a stored row, kept under
-    // "unfiledRecordingRecid" in the defaults until it is filed. Tries again; true when nothing
-    // is left unfiled.
-    static bool fileUnfiledRecording();
+    void askUnknownLocation(const QString& folder, double audioLength);
     void closeScreen();
 
     PLRecordingContext& m_context;
+    RecordingSaver m_saver;
     ui::Button* m_recordButton = nullptr;
     ui::Button* m_stopButton = nullptr;
     ui::Button* m_playButton = nullptr;
@@ -163,9 +154,5 @@ private:
     ui::Slider* m_scrubber = nullptr;
     ui::Timer m_scrubberTimer;
     std::unique_ptr<PLLevelNeedle> m_needle;
-    QString m_tempTitle;
-    // Coordinates of the row stored last, for its record.
-    double m_storedLongitude = -1.0;
-    double m_storedLatitude = -1.0;
     bool m_pickerShown = false;
 };
