@@ -22,13 +22,6 @@
 #include <QPalette>
 #include <QUrl>
 
-namespace {
-QVariantMap allRecordingsRecord()
-{
-    return {{QStringLiteral("name"), kAllRecordings}, {QStringLiteral("type"), QStringLiteral("Standard")}};
-}
-} // namespace
-
 ParleyAppDelegate::ParleyAppDelegate(QObject* parent)
     : QObject(parent)
     , m_context(std::make_unique<ApplicationContext>(*this))
@@ -142,14 +135,14 @@ void ParleyAppDelegate::restoreNavigationStack()
     if (!m_currentFolder.isNull()) {
         FolderRecord record;
         if (m_currentFolder == kAllRecordings)
-            record = makeFolderRecord(allRecordingsRecord());
+            record = makeAllRecordingsRecord();
         else
             record = m_folderList->folderNamed(m_currentFolder);
         if (record)
             push(m_context->makeFolderContentsScreen(record));
         pushDetail();
     } else if (hasRecording) {
-        push(m_context->makeFolderContentsScreen(makeFolderRecord(allRecordingsRecord())));
+        push(m_context->makeFolderContentsScreen(makeAllRecordingsRecord()));
         pushDetail();
     }
 }

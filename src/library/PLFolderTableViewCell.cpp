@@ -37,10 +37,14 @@ PLFolderTableViewCell::PLFolderTableViewCell(const QRect& frame, const QString& 
 
 QString PLFolderTableViewCell::imageNameForType(const QString& type)
 {
-    if (type == QLatin1String("Standard"))
+    switch (PLFolderList::kindOfType(type)) {
+    case PLFolderList::Kind::Plain:
         return QStringLiteral("blue_folder32.png");
-    if (type == QLatin1String("Smart Location"))
+    case PLFolderList::Kind::Location:
         return QStringLiteral("purple_geo_folder.png");
+    case PLFolderList::Kind::Keyword:
+        break;
+    }
     return QStringLiteral("purple_text_folder.png");
 }
 

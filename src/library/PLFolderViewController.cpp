@@ -137,7 +137,7 @@ PLRecordingsDataModel* PLFolderViewController::recordingsDataModel()
 FolderRecord PLFolderViewController::recordForRow(int row) const
 {
     if (row == 0)
-        return makeFolderRecord({ { "name", kAllRecordings }, { "type", "Standard" } });
+        return makeAllRecordingsRecord();
     return m_context.folderList().folderData().value(row - 1);
 }
 

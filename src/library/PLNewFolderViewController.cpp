@@ -5,6 +5,7 @@
 #include "library/PLFolderPicker.h"
 #include "library/PLLibraryContext.h"
 #include "library/RadiusChoice.h"
+#include "platform/LocaleUnits.h"
 #include "storage/PLFolderList.h"
 #include "ui/AlertView.h"
 #include "ui/Animation.h"
@@ -19,10 +20,7 @@
 
 namespace {
 
-const QString kStandard = QStringLiteral("Standard");
-const QString kSmartLocation = QStringLiteral("Smart Location");
-const QString kSmartKeyword = QStringLiteral("Smart Keyword");
-const QStringList kTypes { kStandard, kSmartLocation, kSmartKeyword };
+const QStringList kTypes { kFolderTypeStandard, kFolderTypeSmartLocation, kFolderTypeSmartKeyword };
 const QString kRadiusTitle = QStringLiteral("Radius");
 const QString kKeywordTitle = QStringLiteral("Keyword List");
 
@@ -37,8 +35,8 @@ constexpr double kPickerSeconds = 0.25;
 PLNewFolderViewController::PLNewFolderViewController(PLLibraryContext& context, QObject* parent)
     : ui::ViewController(parent)
     , m_context(context)
-    , m_type(kStandard)
-    , m_radStr(RadiusChoice::initialText(RadiusChoice::usesMetricSystem()))
+    , m_type(kFolderTypeStandard)
+    , m_radStr(RadiusChoice::initialText(LocaleUnits::usesMetricSystem()))
 {
     setTitle(QStringLiteral("New Folder"));
     navigationItem()->setLeftBarButtonItem(new ui::BarButtonItem(
@@ -120,7 +118,7 @@ void PLNewFolderViewController::viewWillAppear(bool animated)
 
 bool PLNewFolderViewController::isSmart() const
 {
-    return m_type.contains(QLatin1String("Smart"));
+    return PLFolderList::isSmartType(m_type);
 }
 
 ui::TextField* PLNewFolderViewController::thirdField() const
@@ -166,7 +164,7 @@ void PLNewFolderViewController::didSelectRowAtIndexPath(ui::TableView*, const ui
     } else if (indexPath.section == 0) {
         showPicker(m_radiusPicker, false);
         showPicker(m_folderPicker, true);
-    } else if (m_type == kSmartLocation) {
+    } else if (m_type == kFolderTypeSmartLocation) {
         showPicker(m_folderPicker, false);
         showPicker(m_radiusPicker, true);
     } else {
@@ -195,7 +193,7 @@ void PLNewFolderViewController::endEditing()
 
 void PLNewFolderViewController::textFieldDidEndEditing(ui::TextField* textField)
 {
-    if (textField == thirdField() && m_type == kSmartKeyword)
+    if (textField == thirdField() && m_type == kFolderTypeSmartKeyword)
         m_tagStr = textField->text();
 }
 
@@ -214,14 +212,14 @@ int PLNewFolderViewController::numberOfRowsInComponent(ui::PickerView* pickerVie
 {
     if (pickerView == m_folderPicker->pickerView())
         return static_cast<int>(kTypes.size());
-    return RadiusChoice::numberOfRowsInComponent(component, RadiusChoice::usesMetricSystem());
+    return RadiusChoice::numberOfRowsInComponent(component, LocaleUnits::usesMetricSystem());
 }
 
 QString PLNewFolderViewController::titleForRow(ui::PickerView* pickerView, int row, int component)
 {
     if (pickerView == m_folderPicker->pickerView())
         return kTypes.value(row);
-    return RadiusChoice::titleForRow(row, component, RadiusChoice::usesMetricSystem());
+    return RadiusChoice::titleForRow(row, component, LocaleUnits::usesMetricSystem());
 }
 
 double PLNewFolderViewController::widthForComponent(ui::PickerView* pickerView, int)
@@ -237,7 +235,7 @@ void PLNewFolderViewController::didSelectRow(ui::PickerView* pickerView, int row
     }
     ui::PickerView* radius = m_radiusPicker->pickerView();
     m_radStr = RadiusChoice::text(radius->selectedRowInComponent(0), radius->selectedRowInComponent(1),
-        RadiusChoice::usesMetricSystem());
+        LocaleUnits::usesMetricSystem());
     m_radiusCell->setValue(m_radStr);
 }
 
@@ -246,16 +244,16 @@ void PLNewFolderViewController::chooseType(const QString& type)
     if (type.isEmpty() || type == m_type)
         return;
     const bool wasSmart = isSmart();
-    if (m_type == kSmartKeyword)
+    if (m_type == kFolderTypeSmartKeyword)
         m_tagStr = m_radiusCell->value();
     m_type = type;
     m_folderTypeCell->setValue(m_type);
-    if (m_type == kSmartLocation) {
+    if (m_type == kFolderTypeSmartLocation) {
         m_radiusCell->setTitle(kRadiusTitle);
         m_radiusCell->setValue(m_radStr);
         thirdField()->setPlaceholderText(QString());
         thirdField()->setEnabled(false);
-    } else if (m_type == kSmartKeyword) {
+    } else if (m_type == kFolderTypeSmartKeyword) {
         m_radiusCell->setTitle(kKeywordTitle);
         m_radiusCell->setValue(m_tagStr);
         thirdField()->setPlaceholderText(QStringLiteral("Space-seperated list"));
@@ -271,9 +269,9 @@ void PLNewFolderViewController::save()
 {
     view();
     endEditing();
-    const bool metric = RadiusChoice::usesMetricSystem();
+    const bool metric = LocaleUnits::usesMetricSystem();
     const PLFolderListOutcome outcome = m_context.folderList().create(m_nameCell->value(), m_type, m_tagStr,
-        PLFolderList::radiusCounts(m_radStr, metric), m_context.currentLocation());
+        RadiusChoice::counts(m_radStr, metric), m_context.currentLocation());
     if (!outcome.ok) {
         (new ui::AlertView(outcome.alertTitle, outcome.alertMessage, nullptr, outcome.alertButton))->show();
         return;

@@ -2,8 +2,6 @@
 
 #include "platform/StringFormat.h"
 
-#include <QLocale>
-
 namespace {
 
 constexpr int kMetricStep = 20; // metres per row of the small column
@@ -24,12 +22,18 @@ const char* smallFormat(bool metric)
     return metric ? " %d m" : " %d ft";
 }
 
-} // namespace
-
-bool RadiusChoice::usesMetricSystem()
+QString trimmedOf(const QString& text, QStringView characters)
 {
-    return QLocale().measurementSystem() == QLocale::MetricSystem;
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && characters.contains(text[begin]))
+        ++begin;
+    while (end > begin && characters.contains(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
 }
+
+} // namespace
 
 int RadiusChoice::numberOfRowsInComponent(int component, bool metric)
 {
@@ -61,4 +65,11 @@ QString RadiusChoice::text(int largeRow, int smallRow, bool metric)
     if (radius == stringWithFormat(smallFormat(metric), 0))
         radius = stringWithFormat(smallFormat(metric), smallStep(metric));
     return radius;
+}
+
+QStringList RadiusChoice::counts(const QString& radiusText, bool metric)
+{
+    const QString counts = trimmedOf(radiusText, metric ? u" m" : u" ft");
+    const QStringList pieces = counts.split(metric ? QStringLiteral(" km ") : QStringLiteral(" mi "));
+    return pieces.size() == 2 ? pieces : QStringList { pieces.first() };
 }

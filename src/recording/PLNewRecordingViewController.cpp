@@ -75,7 +75,7 @@ QStringList PLNewRecordingViewController::plainFolderNames() const
 {
     QStringList names;
     for (const FolderRecord& folder : m_context.folderList().folderData()) {
-        if (!folder->value(QStringLiteral("type")).toString().contains(QLatin1String("Smart")))
+        if (!PLFolderList::isSmart(*folder))
             names.append(folder->value(QStringLiteral("name")).toString());
     }
     return names;
