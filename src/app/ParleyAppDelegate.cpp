@@ -176,6 +176,6 @@ void ParleyAppDelegate::applicationWillTerminate()
     if (m_terminated)
         return;
     m_terminated = true;
-    NotificationCenter::defaultCenter().post(QStringLiteral("UIApplicationWillTerminateNotification"), this);
+    ui::Application::sharedApplication().notifyWillTerminate();
     ExitState::save(UserDefaults::standardUserDefaults(), m_currentFolder, m_recordingRecid);
 }

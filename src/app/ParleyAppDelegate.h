@@ -36,8 +36,9 @@ public:
     ~ParleyAppDelegate() override;
 
     void applicationDidFinishLaunching();
-    // Posts "UIApplicationWillTerminateNotification" (a recording in progress is stored by its
-    // screen), then saves the navigation state and this run's launch/close entry. Runs once.
+    // Has the application post "UIApplicationWillTerminateNotification" (a recording in progress
+    // is stored by its screen), then saves the navigation state and this run's launch/close
+    // entry. Runs once.
     void applicationWillTerminate();
     void applicationWillResignActive() { }
 

@@ -106,10 +106,10 @@ void interruptionListener(void* inClientData, uint32_t inInterruptionState)
     Q_UNUSED(inClientData);
     if (inInterruptionState == AudioSession::kBeginInterruption && CurrentState == kEngineRecording) {
         Log::write("Incomming Call");
-        NotificationCenter::defaultCenter().post(QStringLiteral("RecordingInterrupted"));
+        NotificationCenter::defaultCenter().post(kRecordingInterruptedNotification);
     } else if (inInterruptionState == AudioSession::kEndInterruption && CurrentState == kEngineRecordingPaused) {
         Log::write("Incomming Call Declined");
-        NotificationCenter::defaultCenter().post(QStringLiteral("RecordingResumed"));
+        NotificationCenter::defaultCenter().post(kRecordingResumedNotification);
     }
 }
 
@@ -320,5 +320,5 @@ void AQListenerCallback(void* inUserData, AudioQueue* inAQ, uint32_t inID)
 
 void PLMediaHome::sendNotif()
 {
-    NotificationCenter::defaultCenter().post(QStringLiteral("EndOfVoice"));
+    NotificationCenter::defaultCenter().post(kEndOfVoiceNotification);
 }

@@ -1,6 +1,5 @@
 #include "library/PLNewFolderViewController.h"
 
-#include "library/BarTint.h"
 #include "library/KTWTextTableCell.h"
 #include "library/PLFolderPicker.h"
 #include "library/PLLibraryContext.h"
@@ -17,6 +16,7 @@
 #include "ui/PickerView.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
+#include "ui/Theme.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ const QStringList kTypes { kFolderTypeStandard, kFolderTypeSmartLocation, kFolde
 const QString kRadiusTitle = QStringLiteral("Radius");
 const QString kKeywordTitle = QStringLiteral("Keyword List");
 
-constexpr int kViewWidth = 320;
-constexpr int kViewHeight = 416;
+using ui::Theme::kViewHeight;
+using ui::Theme::kViewWidth;
 constexpr int kPickerShownTop = 200;
 constexpr int kPickerHiddenTop = 480;
 constexpr double kPickerSeconds = 0.25;
@@ -113,7 +113,7 @@ void PLNewFolderViewController::viewWillAppear(bool animated)
 {
     ui::ViewController::viewWillAppear(animated);
     if (ui::NavigationController* navigation = navigationController())
-        navigation->navigationBar()->setTintColor(kBarTint);
+        navigation->navigationBar()->setTintColor(ui::Theme::kBarTint);
 }
 
 bool PLNewFolderViewController::isSmart() const

@@ -3,7 +3,6 @@
 #include "audio/PLClockView.h"
 #include "audio/PLLevelNeedle.h"
 #include "audio/PLMediaHome.h"
-#include "library/BarTint.h"
 #include "library/PLFolderPicker.h"
 #include "library/TouchView.h"
 #include "platform/Log.h"
@@ -15,6 +14,7 @@
 #include "storage/PLRecordingsDataModel.h"
 #include "ui/AlertView.h"
 #include "ui/Animation.h"
+#include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -24,6 +24,7 @@
 #include "ui/PickerView.h"
 #include "ui/Slider.h"
 #include "ui/TextField.h"
+#include "ui/Theme.h"
 #include "ui/ViewAlpha.h"
 
 #include <QFile>
@@ -32,8 +33,8 @@ namespace {
 
 constexpr double kUpdateInterval = 0.1;
 constexpr double kFadeSeconds = 0.25;
-constexpr int kViewWidth = 320;
-constexpr int kViewHeight = 416; // the application frame under the navigation bar
+using ui::Theme::kViewHeight;
+using ui::Theme::kViewWidth;
 constexpr int kPickerHeight = 260; // toolbar and picker
 const QString kSaveError
     = QStringLiteral("An error occured saving the recording. Make sure no special characters are in the title.");
@@ -141,7 +142,7 @@ void PLNewRecordingViewController::viewWillAppear(bool animated)
 {
     ui::ViewController::viewWillAppear(animated);
     if (ui::NavigationController* navigation = navigationController())
-        navigation->navigationBar()->setTintColor(kBarTint);
+        navigation->navigationBar()->setTintColor(ui::Theme::kBarTint);
     if (UnfiledRecording::file() && QFile::exists(temporaryFile()))
         QFile::remove(temporaryFile());
     m_doneButton->setEnabled(false);
@@ -160,13 +161,13 @@ void PLNewRecordingViewController::viewDidAppear(bool animated)
                            if (n.object == m_textField)
                                ui::TextField::endEditing();
                        });
-    center.addObserver(this, QStringLiteral("RecordingInterrupted"),
-                       [this](const Notification&) { pauseButtonPressedFromInterrupt(); });
-    center.addObserver(this, QStringLiteral("RecordingResumed"),
-                       [this](const Notification&) { recordButtonPressed(); });
-    center.addObserver(this, QStringLiteral("EndOfVoice"), [this](const Notification&) { endOfVoice(); });
-    center.addObserver(this, QStringLiteral("UIApplicationWillTerminateNotification"),
-                       [this](const Notification&) { appWillTerminate(); });
+    center.addObserver(this, kRecordingInterruptedNotification,
+        [this](const Notification&) { pauseButtonPressedFromInterrupt(); });
+    center.addObserver(
+        this, kRecordingResumedNotification, [this](const Notification&) { recordButtonPressed(); });
+    center.addObserver(this, kEndOfVoiceNotification, [this](const Notification&) { endOfVoice(); });
+    center.addObserver(
+        this, ui::kApplicationWillTerminateNotification, [this](const Notification&) { appWillTerminate(); });
 }
 
 void PLNewRecordingViewController::viewWillDisappear(bool animated)
