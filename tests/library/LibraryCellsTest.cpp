@@ -217,7 +217,7 @@ TEST_F(LibraryCells, AFolderRenamedInPlaceRefilesItsRecordings)
     // Editing on row 5 asks the screen to move its view up; on row 1 it does not.
     TextField* field = screen.cell(5)->textField();
     TouchSimulator::tap(field);
-    EXPECT_EQ(screen.log, QStringList({ "active field Old", "active row 5", "moved up" }));
+    ASSERT_EQ(screen.log, QStringList({ "active field Old", "active row 5", "moved up" }));
     EXPECT_EQ(screen.cell(5)->previousName(), "Old");
     field->selectAll();
     QTest::keyClicks(field, "Archive");

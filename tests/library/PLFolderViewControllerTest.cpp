@@ -77,7 +77,7 @@ TEST_F(FolderListTest, EditWithoutFoldersOnlyAlerts)
 {
     show({});
     screen->edit();
-    EXPECT_EQ(alertMessages(), QStringList { "No editable folders available" });
+    ASSERT_EQ(alertMessages(), QStringList { "No editable folders available" });
     EXPECT_EQ(ui::AlertView::visible().constFirst()->title(), "");
     EXPECT_FALSE(table()->isEditing());
     EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), screen->editButton());

@@ -99,10 +99,10 @@ TEST_F(NewFolderTest, PickerRows)
 
     const QStringList km = pickerTitles(screen->radiusPicker(), 0);
     const QStringList m = pickerTitles(screen->radiusPicker(), 1);
-    EXPECT_EQ(km.size(), 100);
+    ASSERT_EQ(km.size(), 100);
     EXPECT_EQ(km.constFirst(), "0 km");
     EXPECT_EQ(km.constLast(), "99 km");
-    EXPECT_EQ(m.size(), 50);
+    ASSERT_EQ(m.size(), 50);
     EXPECT_EQ(m[1], "20 m");
     EXPECT_EQ(m.constLast(), "980 m");
 
@@ -111,9 +111,9 @@ TEST_F(NewFolderTest, PickerRows)
     screen->radiusPicker()->reloadMyView();
     const QStringList mi = pickerTitles(screen->radiusPicker(), 0);
     const QStringList ft = pickerTitles(screen->radiusPicker(), 1);
-    EXPECT_EQ(mi.size(), 50);
+    ASSERT_EQ(mi.size(), 50);
     EXPECT_EQ(mi.constLast(), "49 mi");
-    EXPECT_EQ(ft.size(), 88);
+    ASSERT_EQ(ft.size(), 88);
     EXPECT_EQ(ft[1], "60 ft");
     EXPECT_EQ(ft.constLast(), "5220 ft");
 }
@@ -259,7 +259,7 @@ TEST_P(RefusedSaveTest, AlertsAndKeepsWhatWasTyped)
         type(screen->radiusCell(), c.keywords);
     screen->save();
 
-    EXPECT_EQ(alertMessages(), QStringList { c.message });
+    ASSERT_EQ(alertMessages(), QStringList { c.message });
     EXPECT_EQ(ui::AlertView::visible().constFirst()->title(), "");
     EXPECT_EQ(ui::AlertView::visible().constFirst()->buttonTitles(), QStringList { "OK" });
     dismissAlerts();

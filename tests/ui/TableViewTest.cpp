@@ -129,7 +129,7 @@ TEST_F(Table, OnlyRowsInSightHaveCellsAndScrolledOutCellsAreReused)
     EXPECT_EQ(table->contentHeight(), 4400);
 
     table->scrollToRowAtIndexPath(IndexPath::forRow(50), TableView::ScrollPosition::Middle, false);
-    EXPECT_NE(cell(50), nullptr);
+    ASSERT_NE(cell(50), nullptr);
     EXPECT_EQ(cell(0), nullptr);
     EXPECT_EQ(cell(50)->textLabel()->text(), "Row 50");
     EXPECT_LE(data.cellsMade, 12);
@@ -180,7 +180,7 @@ TEST_F(Table, ATapSelectsTheRowButNotInEditModeUnlessAllowed)
 
     table->setEditing(true, false);
     TouchSimulator::tap(cell(2));
-    EXPECT_EQ(data.log.size(), 1);
+    ASSERT_EQ(data.log.size(), 1);
     table->setAllowsSelectionDuringEditing(true);
     TouchSimulator::tap(cell(2));
     EXPECT_EQ(data.log.last(), "select 2");
