@@ -257,10 +257,9 @@ void PLNewRecordingViewController::recordButtonPressed()
 void PLNewRecordingViewController::record()
 {
     if (m_hasRecorded) {
-        m_confirmOverwriteAlert = new ui::AlertView(QStringLiteral("Warning"),
-                                                    QStringLiteral("Are you sure you want to overwrite this recording?"),
-                                                    this, QStringLiteral("Cancel"), {QStringLiteral("Overwrite")});
-        m_confirmOverwriteAlert->show();
+        m_confirmOverwriteAlert = ask(QStringLiteral("Warning"),
+            QStringLiteral("Are you sure you want to overwrite this recording?"), QStringLiteral("Cancel"),
+            QStringLiteral("Overwrite"));
         return;
     }
     startRecording();
@@ -412,10 +411,9 @@ void PLNewRecordingViewController::cancel()
     fadeStopAndInsertButtons();
     m_needle->animateVUMeterToStart();
     stopPlaying();
-    m_cancelRecordingAlert = new ui::AlertView(QStringLiteral("Warning"),
-                                               QStringLiteral("Are you sure you want to delete this recording?"),
-                                               this, QStringLiteral("Cancel"), {QStringLiteral("Delete")});
-    m_cancelRecordingAlert->show();
+    m_cancelRecordingAlert
+        = ask(QStringLiteral("Warning"), QStringLiteral("Are you sure you want to delete this recording?"),
+            QStringLiteral("Cancel"), QStringLiteral("Delete"));
 }
 
 void PLNewRecordingViewController::done()
@@ -472,11 +470,10 @@ void PLNewRecordingViewController::pickerDone(ui::BarButtonItem* sender)
 
 void PLNewRecordingViewController::askUnknownLocation(const QString& folder, double audioLength)
 {
-    auto* question = new ui::AlertView(QStringLiteral("Unknown Location"),
-        QStringLiteral("Your location is undetermined at this time. Your recording must be saved with no "
-                       "location data. Would you like to continue?"),
-        this, QStringLiteral("No"), { QStringLiteral("Yes") });
-    question->show();
+    m_unknownLocationAlert = ask(QStringLiteral("Unknown Location"),
+        QStringLiteral("Your location is undetermined at this time. Your recording must "
+                       "be saved with no location data. Would you like to continue?"),
+        QStringLiteral("No"), QStringLiteral("Yes"));
     m_backupFolder = folder;
     m_backupFileLength = audioLength;
 }
@@ -512,6 +509,20 @@ void PLNewRecordingViewController::appWillTerminate()
 
 // Alerts, title field, picker, touches
 
+ui::AlertView* PLNewRecordingViewController::ask(
+    const QString& title, const QString& message, const QString& cancelButton, const QString& otherButton)
+{
+    // An interruption can bring a question while one is open; only the latest may be answered.
+    for (ui::AlertView* open :
+        { m_confirmOverwriteAlert.data(), m_cancelRecordingAlert.data(), m_unknownLocationAlert.data() }) {
+        if (open && open->isShown())
+            open->dismissWithClickedButtonIndex(open->cancelButtonIndex(), false);
+    }
+    auto* question = new ui::AlertView(title, message, this, cancelButton, { otherButton });
+    question->show();
+    return question;
+}
+
 void PLNewRecordingViewController::showAlert(const QString& message)
 {
     auto* alert = new ui::AlertView(QString(), message, this, QStringLiteral("OK"));
@@ -526,7 +537,7 @@ void PLNewRecordingViewController::clickedButtonAtIndex(ui::AlertView* alertView
         startRecording();
     else if (alertView == m_cancelRecordingAlert)
         closeScreen();
-    else
+    else if (alertView == m_unknownLocationAlert)
         retryStoreVoiceToDatabaseInFolder(m_backupFolder, m_backupFileLength);
 }
 

@@ -129,6 +129,9 @@ private:
     void updateScrubber();
     void showPicker(bool shown);
     void showAlert(const QString& message);
+    // Shows a question of this screen (button 0 cancels), after taking away one still open.
+    ui::AlertView* ask(const QString& title, const QString& message, const QString& cancelButton,
+        const QString& otherButton);
     void askUnknownLocation(const QString& folder, double audioLength);
     void closeScreen();
 
@@ -146,6 +149,7 @@ private:
     QStringList m_pickerFolders;
     QPointer<ui::AlertView> m_confirmOverwriteAlert;
     QPointer<ui::AlertView> m_cancelRecordingAlert;
+    QPointer<ui::AlertView> m_unknownLocationAlert;
     bool m_hasRecorded = false;
     QString m_backupFolder;
     double m_backupFileLength = 0;

@@ -232,6 +232,26 @@ TEST_F(NewRecordingScreenTest, AnInterruptionPausesAndItsEndAsksToContinue)
     tap(screen->stopButton());
 }
 
+TEST_F(NewRecordingScreenTest, OnlyOneOverwriteQuestionIsOpenAndItsAnswerOnlyResumes)
+{
+    open();
+    recordSome();
+    NotificationCenter::defaultCenter().post(QStringLiteral("RecordingInterrupted"));
+    tap(screen->recordButton()); // asked during the interruption
+    NotificationCenter::defaultCenter().post(QStringLiteral("RecordingResumed")); // asked again
+
+    const QList<ui::AlertView*> questions = ui::AlertView::visible();
+    EXPECT_EQ(questions.size(), 1);
+    ASSERT_FALSE(questions.isEmpty());
+    const qint64 before = temporarySize();
+    questions.first()->tapButtonAtIndex(1);
+    EXPECT_EQ(CurrentState.load(), kEngineRecording);
+    EXPECT_FALSE(screenClosed());
+    EXPECT_EQ(TestLibrary::sqlite3("SELECT count(*) FROM recordings"), "0");
+    waitForAudio(before);
+    tap(screen->stopButton());
+}
+
 TEST_F(NewRecordingScreenTest, OverwriteQuestionKeepsOrErasesTheRecording)
 {
     open();
