@@ -267,15 +267,20 @@ void PLNewRecordingViewController::record()
 
 void PLNewRecordingViewController::startRecording()
 {
+    const bool resuming = CurrentState.load() == kEngineRecordingPaused;
+    // Audio that waits to be filed goes first; while it cannot go, nothing records over it.
+    if (!resuming && !UnfiledRecording::file()) {
+        m_doneButton->setEnabled(m_hasRecorded);
+        fadeStopAndInsertButtons();
+        showAlert(kSaveError);
+        return;
+    }
     m_doneButton->setEnabled(true);
     recordingFadeButtonsAndInsertStop();
     m_hasRecorded = true;
-    if (CurrentState.load() != kEngineRecordingPaused)
+    if (!resuming)
         stopPlaying();
     startUpdates(&PLNewRecordingViewController::updateTimer);
-    // The user chose to record over the file; a row it belonged to keeps no claim on it.
-    if (CurrentState.load() != kEngineRecordingPaused)
-        UnfiledRecording::forget();
     engine()->startRecording(temporaryFile());
     engine()->enableLevelMetering(true);
 }

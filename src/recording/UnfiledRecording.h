@@ -4,7 +4,7 @@
 
 // Audio in the temporary file that belongs to a stored recording but could not take the row's
 // name when it was saved. The row's id waits in the defaults under "unfiledRecordingRecid" until
-// the audio is filed; meanwhile the temporary file is never cleared.
+// the audio is filed; meanwhile the temporary file is neither cleared nor recorded over.
 class UnfiledRecording {
 public:
     // The temporary file holds the audio of row recid.
@@ -13,6 +13,6 @@ public:
     // Files waiting audio under its row's name, or else aside as "unfiled-<id>.caf", under a name
     // no recording uses. True when nothing waits any more (also when nothing waited).
     static bool file();
-    // The row gives up its claim: the temporary file is free to record over.
+    // Nothing waits any more: the temporary file's audio was filed under its row.
     static void forget();
 };

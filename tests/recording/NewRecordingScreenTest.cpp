@@ -474,6 +474,44 @@ TEST_F(NewRecordingScreenTest, AFailedMoveShowsTheAlertAndKeepsTheAudio)
     EXPECT_EQ(TestLibrary::sqlite3("SELECT count(*) FROM recordings"), "1");
 }
 
+TEST_F(NewRecordingScreenTest, WaitingAudioIsSetAsideBeforeAnythingRecordsOverIt)
+{
+    open();
+    recordSome();
+    tap(screen->stopButton());
+    const QByteArray recorded = [] {
+        QFile file(Paths::temporaryRecordingPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    // Neither the row's name nor the name aside can be used.
+    const QString aside = Paths::recordingsDirectory() + "/unfiled-1.caf";
+    ASSERT_TRUE(QFile::link(home.path() + "/gone/1.caf", Paths::recordingPath(1)));
+    ASSERT_TRUE(QFile::link(home.path() + "/gone/1.caf", aside));
+    screen->done();
+    answer(0);
+    screen->cancelButton()->trigger();
+    answer(1);
+    ASSERT_TRUE(screenClosed());
+
+    // Filing fails again as the next screen opens; its first Record must not erase the audio.
+    open();
+    tap(screen->recordButton());
+    EXPECT_EQ(CurrentState.load(), kEngineIdle);
+    EXPECT_EQ(alertText(),
+        " | An error occured saving the recording. Make sure no special characters are in the "
+        "title. | OK");
+    answer(0);
+    EXPECT_EQ(temporarySize(), recorded.size());
+
+    ASSERT_TRUE(QFile::remove(aside));
+    tap(screen->recordButton());
+    EXPECT_EQ(CurrentState.load(), kEngineRecording);
+    QFile kept(aside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), recorded);
+    tap(screen->stopButton());
+}
+
 TEST_F(NewRecordingScreenTest, UnfiledAudioIsStoredUnderItsRowAtQuit)
 {
     open();
