@@ -143,7 +143,7 @@ void PLNewRecordingViewController::viewWillAppear(bool animated)
     ui::ViewController::viewWillAppear(animated);
     if (ui::NavigationController* navigation = navigationController())
         navigation->navigationBar()->setTintColor(ui::Theme::kBarTint);
-    if (UnfiledRecording::file() && QFile::exists(temporaryFile()))
+    if (UnfiledRecording::file(&m_context.recordingsDataModel()) && QFile::exists(temporaryFile()))
         QFile::remove(temporaryFile());
     m_doneButton->setEnabled(false);
     if (m_recordStartedByShake) {
@@ -269,7 +269,7 @@ void PLNewRecordingViewController::startRecording()
 {
     const bool resuming = CurrentState.load() == kEngineRecordingPaused;
     // Audio that waits to be filed goes first; while it cannot go, nothing records over it.
-    if (!resuming && !UnfiledRecording::file()) {
+    if (!resuming && !UnfiledRecording::file(&m_context.recordingsDataModel())) {
         m_doneButton->setEnabled(m_hasRecorded);
         fadeStopAndInsertButtons();
         showAlert(kSaveError);
@@ -464,8 +464,10 @@ void PLNewRecordingViewController::pickerDone(ui::BarButtonItem* sender)
         askUnknownLocation(folder, length);
         return;
     }
-    if (stored.recid == -1)
+    if (stored.recid == -1) {
+        showAlert(kSaveError);
         return;
+    }
     if (!m_saver.fileRecording("Picker Done copy error %@", "Picker Done sourcePath: %@ destPath: %@")) {
         showAlert(kSaveError);
         return;
@@ -491,9 +493,7 @@ void PLNewRecordingViewController::closeScreen()
 int PLNewRecordingViewController::retryStoreVoiceToDatabaseInFolder(const QString& folder, double audioLength)
 {
     const int recid = m_saver.storeWithoutLocation(folder, audioLength, m_textField->text());
-    if (recid == -1)
-        return -1;
-    if (!m_saver.fileRecording("copy error %@", "sourcePath: %@ destPath: %@")) {
+    if (recid == -1 || !m_saver.fileRecording("copy error %@", "sourcePath: %@ destPath: %@")) {
         showAlert(kSaveError);
         return -1;
     }

@@ -62,10 +62,12 @@ int RecordingSaver::storeWithoutLocation(const QString& folder, double audioLeng
 int RecordingSaver::insertRow(const RecordingRowWriter::Row& row, const char* prepareMessage)
 {
     const int recid = RecordingRowWriter::insert(row, prepareMessage);
-    if (recid != -1) {
-        m_storedRecid = recid;
-        m_storedRow = row;
+    if (recid == -1) {
+        UnfiledRecording::keepWithoutRow(row);
+        return -1;
     }
+    m_storedRecid = recid;
+    m_storedRow = row;
     return recid;
 }
 
@@ -80,6 +82,7 @@ bool RecordingSaver::fileRecording(const char* errorMessage, const char* pathsMe
         UnfiledRecording::keepForRow(m_storedRecid);
         return false;
     }
+    UnfiledRecording::forget();
     m_context.recordingsDataModel().addRecording(RecordingRowWriter::record(m_storedRecid, m_storedRow));
     return true;
 }
@@ -95,6 +98,9 @@ void RecordingSaver::storeAtQuit(double audioLength, const QString& title)
     if (stored.recid == -1)
         return;
     QString error;
-    RecordingFileMover::file(Paths::temporaryRecordingPath(), Paths::recordingPath(stored.recid),
-        RecordingFileMover::Mode::Copy, &error);
+    if (RecordingFileMover::file(Paths::temporaryRecordingPath(), Paths::recordingPath(stored.recid),
+            RecordingFileMover::Mode::Copy, &error))
+        UnfiledRecording::forget();
+    else
+        UnfiledRecording::keepForRow(stored.recid);
 }

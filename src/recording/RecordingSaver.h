@@ -9,8 +9,9 @@ class PLRecordingContext;
 
 // The new-recording screen's save path, which needs no widget: the row stored by the position
 // rule, the navigation state written for the next launch, the temporary audio filed under the
-// row's id and the record added to the recordings store. Audio that cannot be filed waits in the
-// temporary file (UnfiledRecording). The screen asks the questions and shows the alerts.
+// row's id and the record added to the recordings store. Audio whose row cannot be stored, or
+// that cannot be filed, waits in the temporary file (UnfiledRecording). The screen asks the
+// questions and shows the alerts.
 class RecordingSaver {
 public:
     explicit RecordingSaver(PLRecordingContext& context);
@@ -24,7 +25,8 @@ public:
     // An empty title becomes the date's default name. The row gets the current position; without
     // one it gets none if location services are off or mustSucceed, and otherwise nothing is
     // stored (locationUnknown). A stored row becomes the context's recordingRecid, and the
-    // navigation state is written to the defaults at once.
+    // navigation state is written to the defaults at once. When the row cannot be stored, the
+    // audio waits for it.
     Stored storeVoiceToDatabaseInFolder(const QString& folder, double audioLength, const QString& title,
         const QDateTime& date, bool mustSucceed);
     // The row for "Yes" to "Unknown Location": no position, dated now; the navigation state stays
@@ -36,8 +38,8 @@ public:
     bool fileRecording(const char* errorMessage, const char* pathsMessage);
     // The recording the temporary file holds when the application quits: stored in no folder,
     // whatever the position, and its audio copied under the row's name; the temporary file stays
-    // until the screen is next shown. Audio that waits already is left to be filed under its own
-    // row, not a second one.
+    // until the screen is next shown. Audio that cannot be stored or copied waits; audio that
+    // waits already is filed under its own row, not a second one.
     void storeAtQuit(double audioLength, const QString& title);
 
 private:

@@ -512,6 +512,38 @@ TEST_F(NewRecordingScreenTest, WaitingAudioIsSetAsideBeforeAnythingRecordsOverIt
     tap(screen->stopButton());
 }
 
+TEST_F(NewRecordingScreenTest, AFailedInsertShowsTheAlertAndTheAudioIsStoredLater)
+{
+    open();
+    recordSome();
+    tap(screen->stopButton());
+    const qint64 recorded = temporarySize();
+    TestLibrary::sqlite3(
+        "CREATE TRIGGER refuse BEFORE INSERT ON recordings BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    screen->textField()->setText(QStringLiteral("Kept"));
+
+    screen->done();
+    EXPECT_EQ(alertText(),
+        " | An error occured saving the recording. Make sure no special characters are in the "
+        "title. | OK");
+    answer(0);
+    EXPECT_FALSE(screenClosed());
+    EXPECT_EQ(temporarySize(), recorded);
+    screen->cancelButton()->trigger();
+    answer(1);
+    ASSERT_TRUE(screenClosed());
+
+    // Once the database takes rows again, the next screen stores the audio before it clears anything.
+    TestLibrary::sqlite3("DROP TRIGGER refuse");
+    open();
+    const QString recid = TestLibrary::sqlite3("SELECT recid FROM recordings");
+    ASSERT_FALSE(recid.isEmpty());
+    EXPECT_EQ(TestLibrary::sqlite3("SELECT title, quote(folder_id) FROM recordings"), "Kept|''");
+    EXPECT_EQ(QFileInfo(Paths::recordingPath(recid.toLongLong())).size(), recorded);
+    EXPECT_FALSE(QFile::exists(Paths::temporaryRecordingPath()));
+    EXPECT_EQ(delegate->recordingsDataModel()->recordingForRecid(recid).title(), "Kept");
+}
+
 TEST_F(NewRecordingScreenTest, UnfiledAudioIsStoredUnderItsRowAtQuit)
 {
     open();

@@ -197,6 +197,48 @@ TEST_F(RecordingSaverTest, AudioThatCannotBeFiledWaitsForItsRow)
     EXPECT_EQ(TestLibrary::sqlite3("SELECT count(*) FROM recordings"), "1");
 }
 
+TEST_F(RecordingSaverTest, AudioWhoseRowCannotBeStoredWaitsForTheDatabase)
+{
+    context.enabled = true;
+    context.location = QGeoCoordinate(48.125, 11.5);
+    writeTemporaryAudio("audio");
+    library.exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON recordings BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+
+    const QDateTime date = QDateTime::fromSecsSinceEpoch(1700000000);
+    EXPECT_EQ(saver.storeVoiceToDatabaseInFolder("Work", 2.5, "Kept", date, false).recid, -1);
+    EXPECT_TRUE(UnfiledRecording::isWaiting());
+    EXPECT_FALSE(UnfiledRecording::file(context.store.get()));
+    EXPECT_EQ(readFile(Paths::temporaryRecordingPath()), "audio");
+
+    library.exec("DROP TRIGGER refuse");
+    EXPECT_TRUE(UnfiledRecording::file(context.store.get()));
+    EXPECT_FALSE(UnfiledRecording::isWaiting());
+    const QString recid = TestLibrary::sqlite3("SELECT recid FROM recordings");
+    EXPECT_EQ(TestLibrary::sqlite3(
+                  "SELECT title, folder_id, longitude, latitude, timestamp, audio_length FROM recordings"),
+        "Kept|Work|11.5|48.125|1700000000.0|2.5");
+    EXPECT_EQ(readFile(Paths::recordingPath(recid.toLongLong())), "audio");
+    EXPECT_EQ(fields(context.store->recordingList()), fields(PLRecordingsDataModel().recordingList()));
+
+    // At quit too: a row that cannot be stored, or audio that cannot be copied under its name, waits.
+    writeTemporaryAudio("quit");
+    library.exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON recordings BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    saver.storeAtQuit(1.0, "At quit");
+    EXPECT_TRUE(UnfiledRecording::isWaiting());
+    library.exec("DROP TRIGGER refuse");
+    UnfiledRecording::forget();
+    block(Paths::recordingPath(recid.toLongLong() + 1));
+    saver.storeAtQuit(1.0, "At quit");
+    EXPECT_EQ(TestLibrary::sqlite3("SELECT count(*) FROM recordings"), "2");
+    EXPECT_TRUE(UnfiledRecording::isWaiting());
+    EXPECT_TRUE(UnfiledRecording::file());
+    EXPECT_EQ(readFile(Paths::recordingsDirectory()
+                  + QStringLiteral("/unfiled-%1.caf").arg(recid.toLongLong() + 1)),
+        "quit");
+}
+
 TEST_F(RecordingSaverTest, AQuitKeepsTheRecordingInNoFolderAndTheTemporaryFileToo)
 {
     context.enabled = true; // without a position: nobody is asked at quit
