@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "recording/UnfiledRecording.h"
 #include "sharing/UsageStatsUploader.h"
 #include "storage/NavigationState.h"
 #include "storage/PLFolderList.h"
@@ -54,6 +55,8 @@ void ParleyAppDelegate::applicationDidFinishLaunching()
     ui::Application::sharedApplication().setStatusBarStyle(ui::Application::StatusBarStyle::BlackOpaque);
     createFileDirectoryPaths();
     createDBInstanceForFirstRun();
+    // Before the store loads, so that a row stored now is in it.
+    UnfiledRecording::file();
     processUsageStats();
     createSharedObjects();
 
@@ -177,5 +180,6 @@ void ParleyAppDelegate::applicationWillTerminate()
         return;
     m_terminated = true;
     ui::Application::sharedApplication().notifyWillTerminate();
+    UnfiledRecording::file();
     ExitState::save(UserDefaults::standardUserDefaults(), m_currentFolder, m_recordingRecid);
 }

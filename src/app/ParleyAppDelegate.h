@@ -24,9 +24,10 @@ class ViewController;
 class Window;
 } // namespace ui
 
-// The first and the last code of a run: lays out the library, starts the usage upload, makes the
-// objects every screen shares, rebuilds the screens open at the last exit, shows the one-time
-// alerts, and at exit keeps which folder and recording were open. Screens reach the shared objects
+// The first and the last code of a run: lays out the library (and files audio left waiting by an
+// earlier run), starts the usage upload, makes the objects every screen shares, rebuilds the
+// screens open at the last exit, shows the one-time alerts, and at exit keeps which folder and
+// recording were open. Screens reach the shared objects
 // through the context (ApplicationContext) that the delegate gives every screen it makes.
 class ParleyAppDelegate : public QObject, public LocationManagerDelegate, public ui::AlertViewDelegate
 {
@@ -37,8 +38,8 @@ public:
 
     void applicationDidFinishLaunching();
     // Has the application post "UIApplicationWillTerminateNotification" (a recording in progress
-    // is stored by its screen), then saves the navigation state and this run's launch/close
-    // entry. Runs once.
+    // is stored by its screen), files audio that waits to be filed, then saves the navigation
+    // state and this run's launch/close entry. Runs once.
     void applicationWillTerminate();
     void applicationWillResignActive() { }
 

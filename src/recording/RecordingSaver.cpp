@@ -89,10 +89,8 @@ bool RecordingSaver::fileRecording(const char* errorMessage, const char* pathsMe
 
 void RecordingSaver::storeAtQuit(double audioLength, const QString& title)
 {
-    if (UnfiledRecording::isWaiting()) {
-        UnfiledRecording::file();
+    if (UnfiledRecording::isWaiting())
         return;
-    }
     const Stored stored = storeVoiceToDatabaseInFolder(
         QStringLiteral(""), audioLength, title, QDateTime::currentDateTime(), true);
     if (stored.recid == -1)

@@ -39,7 +39,7 @@ public:
     // The recording the temporary file holds when the application quits: stored in no folder,
     // whatever the position, and its audio copied under the row's name; the temporary file stays
     // until the screen is next shown. Audio that cannot be stored or copied waits; audio that
-    // waits already is filed under its own row, not a second one.
+    // waits already gets no second row: the application files it as it ends.
     void storeAtQuit(double audioLength, const QString& title);
 
 private:

@@ -555,7 +555,7 @@ TEST_F(NewRecordingScreenTest, UnfiledAudioIsStoredUnderItsRowAtQuit)
     answer(0);
     ASSERT_TRUE(QFile::remove(Paths::recordingPath(1)));
 
-    NotificationCenter::defaultCenter().post(QStringLiteral("UIApplicationWillTerminateNotification"));
+    delegate->applicationWillTerminate();
     EXPECT_EQ(TestLibrary::sqlite3("SELECT count(*) FROM recordings"), "1");
     EXPECT_EQ(QFileInfo(Paths::recordingPath(1)).size(), recorded);
 }
