@@ -1,6 +1,10 @@
 #include "GeneratedLibrary.h"
 
+#include "platform/Paths.h"
+#include "storage/RecordingsSchema.h"
+
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 
@@ -106,6 +110,17 @@ FolderList folders()
     list.append(keywordFolder());
     list.append(locationFolder());
     return list;
+}
+
+void createInHome(int count)
+{
+    QDir().mkpath(Paths::recordingsDirectory());
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(Paths::databasePath()).constData(), &db);
+    for (const char* statement : RecordingsSchema::kStatements)
+        sqlite3_exec(db, statement, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    generate(Paths::databasePath(), count);
 }
 
 } // namespace GeneratedLibrary

@@ -93,3 +93,21 @@ TEST(UserDefaults, ConcurrentWritersAndSynchronizeKeepTheFileWhole)
     EXPECT_EQ(reloaded.stringForKey("main"), "199");
     EXPECT_EQ(reloaded.stringForKey("background"), "199");
 }
+
+TEST(UserDefaults, TheFileIsReadableByItsOwnerOnly)
+{
+    TempHome home;
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto others
+        = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    UserDefaults& d = UserDefaults::standardUserDefaults();
+    d.setObject(QStringLiteral("NO"), "first_run");
+    ASSERT_TRUE(d.synchronize());
+    EXPECT_EQ(QFile::permissions(Paths::defaultsPath()) & (ownerOnly | others), ownerOnly);
+
+    // A file that an earlier version left readable by everyone is narrowed at the next write.
+    ASSERT_TRUE(QFile::setPermissions(
+        Paths::defaultsPath(), ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(d.synchronize());
+    EXPECT_EQ(QFile::permissions(Paths::defaultsPath()) & (ownerOnly | others), ownerOnly);
+}
