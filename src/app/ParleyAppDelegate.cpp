@@ -6,6 +6,7 @@
 #include "app/LibrarySetup.h"
 #include "audio/PLMediaHome.h"
 #include "audio/PLShakeManager.h"
+#include "platform/AudioBackends.h"
 #include "platform/BuildSettings.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
@@ -107,6 +108,7 @@ void ParleyAppDelegate::createSharedObjects()
     }
 
     m_shakeManager = std::make_unique<PLShakeManager>(10.0f, 3);
+    AudioBackends::primeDeviceList();
     m_mediaPlayer = std::make_unique<PLMediaHome>();
     m_folderList = std::make_unique<PLFolderList>();
 
