@@ -4,6 +4,7 @@
 #include "app/ParleyAppDelegate.h"
 #include "app/ApplicationContext.h"
 #include "platform/BuildSettings.h"
+#include "platform/LocationManager.h"
 #include "platform/UserDefaults.h"
 #include "storage/PLFolderList.h"
 #include "ui/AlertView.h"
@@ -11,9 +12,11 @@
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
 
+#include "LogCapture.h"
 #include "TempHome.h"
 #include "TestLibrary.h"
 
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -159,6 +162,46 @@ TEST_F(ParleyAppDelegateTest, ReviewNowOpensTheReviewPage)
     delegate.reset();
     launch();
     EXPECT_TRUE(ui::AlertView::visible().isEmpty());
+}
+
+TEST_F(ParleyAppDelegateTest, LocationIsSetUpAtLaunchAndSwitchedOffWhenAccessIsDenied)
+{
+    struct Case {
+        const char* what;
+        const char* location;
+        const char* nmea;
+        bool enabled;
+    };
+    const Case cases[] = {
+        { "switched off", "off", nullptr, false },
+        { "an NMEA log", nullptr, MURMUR_TRACK_NMEA, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.location ? qputenv("MURMUR_LOCATION", c.location) : qunsetenv("MURMUR_LOCATION");
+        c.nmea ? qputenv("MURMUR_NMEA", c.nmea) : qunsetenv("MURMUR_NMEA");
+        launch();
+        LocationManager* manager = delegate->locationManager();
+        EXPECT_EQ(delegate->locationServicesEnabled(), c.enabled);
+        EXPECT_EQ(manager->isUpdatingLocation(), c.enabled);
+        EXPECT_EQ(manager->delegate(), c.enabled ? delegate.get() : nullptr);
+        if (c.enabled) {
+            EXPECT_EQ(manager->distanceFilter(), 100.0);
+            EXPECT_EQ(manager->desiredAccuracy(), kLocationAccuracyBest);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return manager->location().isValid(); }, 10000));
+        }
+    }
+
+    // Any failure is logged; only a refused access switches location off.
+    LogCapture log;
+    delegate->didFailWithError(kLocationErrorLocationUnknown);
+    EXPECT_TRUE(delegate->locationServicesEnabled());
+    EXPECT_TRUE(delegate->locationManager()->isUpdatingLocation());
+    delegate->didFailWithError(kLocationErrorDenied);
+    EXPECT_FALSE(delegate->locationServicesEnabled());
+    EXPECT_FALSE(delegate->locationManager()->isUpdatingLocation());
+    EXPECT_EQ(log.lines(), (QStringList { "Update failed", "Update failed" }));
+    qunsetenv("MURMUR_NMEA");
 }
 
 } // namespace
