@@ -156,11 +156,10 @@ void PLNewRecordingViewController::viewDidAppear(bool animated)
 {
     ui::ViewController::viewDidAppear(animated);
     NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, QStringLiteral("UITextFieldTextDidEndEditingNotification"),
-                       [this](const Notification& n) {
-                           if (n.object == m_textField)
-                               ui::TextField::endEditing();
-                       });
+    center.addObserver(this, ui::kTextFieldTextDidEndEditingNotification, [this](const Notification& n) {
+        if (n.object == m_textField)
+            ui::TextField::endEditing();
+    });
     center.addObserver(this, kRecordingInterruptedNotification,
         [this](const Notification&) { pauseButtonPressedFromInterrupt(); });
     center.addObserver(
