@@ -27,8 +27,8 @@ class Window;
 // The first and the last code of a run: lays out the library (and files audio left waiting by an
 // earlier run), starts the usage upload, makes the objects every screen shares, rebuilds the
 // screens open at the last exit, shows the one-time alerts, and at exit keeps which folder and
-// recording were open. Screens reach the shared objects
-// through the context (ApplicationContext) that the delegate gives every screen it makes.
+// recording were open. Screens reach the shared objects through the context (ApplicationContext)
+// that the delegate gives every screen it makes.
 class ParleyAppDelegate : public QObject, public LocationManagerDelegate, public ui::AlertViewDelegate
 {
     Q_OBJECT
