@@ -2,6 +2,8 @@
 
 #include "platform/StringFormat.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kMetricStep = 20; // metres per row of the small column
@@ -72,4 +74,13 @@ QStringList RadiusChoice::counts(const QString& radiusText, bool metric)
     const QString counts = trimmedOf(radiusText, metric ? u" m" : u" ft");
     const QStringList pieces = counts.split(metric ? QStringLiteral(" km ") : QStringLiteral(" mi "));
     return pieces.size() == 2 ? pieces : QStringList { pieces.first() };
+}
+
+std::pair<int, int> RadiusChoice::rowsForText(const QString& text, bool metric)
+{
+    const QStringList pieces = counts(text, metric);
+    const int large = pieces.size() == 2 ? pieces.constFirst().toInt() : 0;
+    const int small = pieces.constLast().toInt() / smallStep(metric);
+    return { std::clamp(large, 0, numberOfRowsInComponent(0, metric) - 1),
+        std::clamp(small, 0, numberOfRowsInComponent(1, metric) - 1) };
 }

@@ -64,7 +64,6 @@ PLNewRecordingViewController::PLNewRecordingViewController(
 PLNewRecordingViewController::~PLNewRecordingViewController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    ui::AlertView::forgetDelegate(this);
 }
 
 PLMediaHome* PLNewRecordingViewController::engine() const

@@ -144,6 +144,55 @@ TEST_F(NewFolderTest, RowTapsShowThePickers)
     EXPECT_EQ(screen->radiusCell()->textField()->placeholderText(), "Space-seperated list");
 }
 
+TEST_F(NewFolderTest, ATappedRowIsNotLeftLit)
+{
+    present();
+    tapRow(0, 1);
+    ASSERT_TRUE(screen->isPickerShown(screen->folderPicker()));
+    EXPECT_FALSE(screen->settingsTable()->indexPathForSelectedRow().isValid());
+    EXPECT_FALSE(row(0, 1)->isSelected());
+    EXPECT_FALSE(row(0, 1)->isHighlighted());
+}
+
+TEST_F(NewFolderTest, TheRadiusPickerOpensAtTheRadiusItsRowShows)
+{
+    for (const auto& [locale, small] : { std::pair { kMetric, 5 }, std::pair { kImperial, 1 } }) {
+        SCOPED_TRACE(small);
+        QLocale::setDefault(locale);
+        present();
+        chooseType("Smart Location");
+        tapRow(1, 0);
+        ui::PickerView* wheels = screen->radiusPicker()->pickerView();
+        EXPECT_EQ(wheels->selectedRowInComponent(0), 0);
+        EXPECT_EQ(wheels->selectedRowInComponent(1), small);
+        // Zero in both columns makes the smallest step, which the picker shows when it opens again.
+        choose(screen->radiusPicker(), 0, 1);
+        tapRow(0, 0);
+        tapRow(1, 0);
+        EXPECT_EQ(wheels->selectedRowInComponent(0), 0);
+        EXPECT_EQ(wheels->selectedRowInComponent(1), 1);
+        screen->cancel();
+    }
+}
+
+TEST_F(NewFolderTest, TappingIntoAFieldPutsThePickersAway)
+{
+    present();
+    chooseType("Smart Keyword");
+    tapRow(0, 1);
+    ASSERT_TRUE(screen->isPickerShown(screen->folderPicker()));
+    ui::TouchSimulator::tap(screen->radiusCell()->textField());
+    EXPECT_TRUE(screen->radiusCell()->textField()->isFirstResponder());
+    EXPECT_FALSE(screen->isPickerShown(screen->folderPicker()));
+
+    chooseType("Smart Location");
+    tapRow(1, 0);
+    ASSERT_TRUE(screen->isPickerShown(screen->radiusPicker()));
+    ui::TouchSimulator::tap(screen->nameCell()->textField());
+    EXPECT_TRUE(screen->nameCell()->textField()->isFirstResponder());
+    EXPECT_FALSE(screen->isPickerShown(screen->radiusPicker()));
+}
+
 TEST_F(NewFolderTest, RadiusRowShowsTheChosenRadiusAndSaveStoresItsCounts)
 {
     present();
