@@ -89,8 +89,10 @@ void PLFolderViewController::viewWillAppear(bool animated)
     }
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.addObserver(this, kShakenNotification, [this](const Notification&) { shake(); });
-    center.addObserver(this, ui::kKeyboardWillShowNotification, [this](const Notification&) { keyboardWillShow(); });
-    center.addObserver(this, ui::kKeyboardWillHideNotification, [this](const Notification&) { setViewMovedDown(); });
+    center.addObserver(
+        this, ui::kKeyboardWillShowNotification, [this](const Notification&) { keyboardWillShow(); });
+    center.addObserver(
+        this, ui::kKeyboardWillHideNotification, [this](const Notification&) { setViewMovedDown(); });
     // The end of the rename restores the view even where no keyboard says it hides.
     center.addObserver(this, ui::kTextFieldTextDidEndEditingNotification, [this](const Notification& n) {
         if (n.object && n.object == m_currentlyActiveTextField.data())
