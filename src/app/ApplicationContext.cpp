@@ -3,6 +3,7 @@
 #include "app/ParleyAppDelegate.h"
 #include "library/PLFolderViewController.h"
 #include "recording/PLNewRecordingViewController.h"
+#include "recording/PLRecordingDetailViewController.h"
 
 ApplicationContext::ApplicationContext(ParleyAppDelegate& delegate)
     : m_delegate(delegate)
@@ -60,12 +61,22 @@ ui::ViewController* ApplicationContext::makeFolderContentsScreen(const FolderRec
     return nullptr;
 }
 
-ui::ViewController* ApplicationContext::makeRecordingDetailScreen(const PLRecording&)
+ui::ViewController* ApplicationContext::makeRecordingDetailScreen(const PLRecording& recording)
 {
-    return nullptr;
+    return new PLRecordingDetailViewController(*this, recording);
 }
 
 ui::ViewController* ApplicationContext::makeNewRecordingScreen(bool record)
 {
     return new PLNewRecordingViewController(*this, record);
+}
+
+ui::ViewController* ApplicationContext::makeMoveFolderScreen(const PLRecording&)
+{
+    return nullptr;
+}
+
+ui::ViewController* ApplicationContext::makeEmailScreen(const PLRecording&)
+{
+    return nullptr;
 }

@@ -33,6 +33,8 @@ public:
     ui::ViewController* makeFolderContentsScreen(const FolderRecord& folder) override;
     virtual ui::ViewController* makeRecordingDetailScreen(const PLRecording& recording);
     ui::ViewController* makeNewRecordingScreen(bool record) override;
+    ui::ViewController* makeMoveFolderScreen(const PLRecording& recording) override;
+    ui::ViewController* makeEmailScreen(const PLRecording& recording) override;
 
 private:
     ParleyAppDelegate& m_delegate;

@@ -2,6 +2,7 @@
 #include "app/ParleyAppDelegate.h"
 #include "library/PLFolderViewController.h"
 #include "recording/PLNewRecordingViewController.h"
+#include "recording/PLRecordingDetailViewController.h"
 #include "storage/PLFolderList.h"
 
 #include "TempHome.h"
@@ -40,7 +41,10 @@ TEST(ApplicationContextTest, ReachesTheDelegatesObjectsAndMakesTheScreens)
     EXPECT_TRUE(qobject_cast<PLNewRecordingViewController*>(newRecording.get()));
     // Screens that are not built yet are simply not opened.
     EXPECT_EQ(library.makeFolderContentsScreen(makeFolderRecord({})), nullptr);
-    EXPECT_EQ(context.makeRecordingDetailScreen(PLRecording()), nullptr);
+    std::unique_ptr<ui::ViewController> detail(context.makeRecordingDetailScreen(PLRecording()));
+    EXPECT_TRUE(qobject_cast<PLRecordingDetailViewController*>(detail.get()));
+    EXPECT_EQ(recording.makeMoveFolderScreen(PLRecording()), nullptr);
+    EXPECT_EQ(recording.makeEmailScreen(PLRecording()), nullptr);
 }
 
 } // namespace
