@@ -1,0 +1,13 @@
+#pragma once
+
+class PLRecordingsDataModel;
+
+// What the sync screens need of the application: the recordings store that the control protocol
+// lists and the media endpoints read and change. The application delegate provides it for a run;
+// tests provide their own.
+class PLSyncContext {
+public:
+    virtual ~PLSyncContext() = default;
+
+    virtual PLRecordingsDataModel& recordingsDataModel() = 0;
+};

@@ -1,0 +1,223 @@
+#include "sync/PLSyncViewController.h"
+
+#include "library/BarTint.h"
+#include "platform/BuildSettings.h"
+#include "sync/KTWSyncAddLibraryController.h"
+#include "sync/SyncBrowserAddress.h"
+#include "sync/SyncLibraries.h"
+#include "ui/ActivityIndicator.h"
+#include "ui/Autoresizing.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Font.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/TableView.h"
+
+#include <QPainter>
+
+namespace {
+
+const QString kCellIdentifier = QStringLiteral("AssociatedComputerCell");
+
+constexpr int kViewWidth = 320;
+constexpr int kViewHeight = 416;
+constexpr int kMargin = 10;
+constexpr int kPanelPadding = 10;
+
+// The dark rounded field that the white texts stand on: white on the light background would not
+// be read.
+class TextPanel : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QColor(27, 32, 38));
+        painter.setBrush(QColor(57, 64, 70, 230));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+};
+
+ui::Label* whiteLabel(const QFont& font, QWidget* parent)
+{
+    auto* label = new ui::Label(parent);
+    label->setFont(font);
+    label->setTextColor(Qt::white);
+    label->setShadowColor(QColor(0, 0, 0, 160));
+    label->setShadowOffset(QPoint(0, -1));
+    label->setTextAlignment(Qt::AlignCenter);
+    label->setNumberOfLines(0);
+    return label;
+}
+
+} // namespace
+
+PLSyncViewController::PLSyncViewController(QObject* parent)
+    : ui::ViewController(parent)
+    , m_editButton(new ui::BarButtonItem(
+          ui::BarButtonItem::SystemItem::Edit, [this] { edit(); }, this))
+    , m_doneButton(new ui::BarButtonItem(
+          ui::BarButtonItem::SystemItem::Done, [this] { done(); }, this))
+{
+    setTitle(QStringLiteral("Sync Recordings"));
+    navigationItem()->setLeftBarButtonItem(new ui::BarButtonItem(
+        QStringLiteral("Cancel"), ui::BarButtonItem::Style::Plain, [this] { cancel(); }, this));
+    navigationItem()->setRightBarButtonItem(m_editButton);
+    navigationItem()->setBackBarButtonItem(
+        new ui::BarButtonItem(QStringLiteral("Sync"), ui::BarButtonItem::Style::Bordered, {}, this));
+}
+
+void PLSyncViewController::loadView()
+{
+    auto* view = new QWidget;
+    view->resize(kViewWidth, kViewHeight);
+    view->setAutoFillBackground(true);
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Window, QColor(211, 211, 211));
+    view->setPalette(palette);
+
+    auto* background = new ui::ImageView(QStringLiteral("library_background.png"), view);
+    background->setGeometry(view->rect());
+    ui::Autoresizing::setMask(background, ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
+
+    auto* panel = new TextPanel(view);
+    const int textWidth = kViewWidth - 2 * (kMargin + kPanelPadding);
+    m_explanationLabel = whiteLabel(ui::Font::systemFontOfSize(14), panel);
+    m_explanationLabel->setText(
+        QStringLiteral("You can sync recordings using either our desktop application (downloadable from our "
+                       "website ")
+        + BuildSettings::website()
+        + QStringLiteral(") or by opening a web browser and typing the following in the address bar:"));
+    m_explanationLabel->setGeometry(kPanelPadding, kPanelPadding, textWidth, 0);
+    m_explanationLabel->sizeToFitHeight();
+
+    const QString address = SyncBrowserAddress::choose(SyncBrowserAddress::systemInterfaces());
+    const bool available = SyncBrowserAddress::isAvailable(address, m_browserPort);
+    m_addressLabel = whiteLabel(ui::Font::boldSystemFontOfSize(available ? 17 : 14), panel);
+    m_addressLabel->setText(SyncBrowserAddress::text(address, m_browserPort));
+    m_addressLabel->setGeometry(
+        kPanelPadding, m_explanationLabel->geometry().bottom() + 1 + kPanelPadding, textWidth, 0);
+    m_addressLabel->sizeToFitHeight();
+
+    const int panelHeight = m_addressLabel->geometry().bottom() + 1 + kPanelPadding;
+    panel->setGeometry(kMargin, kMargin, kViewWidth - 2 * kMargin, panelHeight);
+    ui::Autoresizing::setMask(panel, ui::Autoresizing::FlexibleWidth);
+
+    const int tableTop = panel->geometry().bottom() + 1;
+    m_associatedComputers = new ui::TableView(ui::TableView::Style::Grouped, view);
+    m_associatedComputers->setGeometry(0, tableTop, kViewWidth, kViewHeight - tableTop);
+    ui::Autoresizing::setMask(
+        m_associatedComputers, ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
+    m_associatedComputers->setBackgroundColor(Qt::transparent);
+    m_associatedComputers->setDataSource(this);
+    m_associatedComputers->setDelegate(this);
+    setView(view);
+
+    m_associatedComputersData = SyncLibraries::load();
+    m_associatedComputers->reloadData();
+}
+
+void PLSyncViewController::viewWillAppear(bool animated)
+{
+    ui::ViewController::viewWillAppear(animated);
+    if (ui::NavigationController* navigation = navigationController())
+        navigation->navigationBar()->setTintColor(kBarTint);
+}
+
+void PLSyncViewController::viewDidAppear(bool animated)
+{
+    ui::ViewController::viewDidAppear(animated);
+    // A computer paired meanwhile is in the defaults, not yet here.
+    m_associatedComputersData = SyncLibraries::load();
+    m_associatedComputers->reloadData();
+}
+
+ui::TableView* PLSyncViewController::associatedComputers()
+{
+    view();
+    return m_associatedComputers;
+}
+
+void PLSyncViewController::setSyncingUUID(const QString& uuid)
+{
+    m_syncingUUID = uuid;
+    if (m_associatedComputers)
+        m_associatedComputers->reloadData();
+}
+
+void PLSyncViewController::cancel()
+{
+    dismissModalViewController(true);
+}
+
+void PLSyncViewController::edit()
+{
+    if (m_associatedComputersData.isEmpty())
+        return;
+    associatedComputers()->setEditing(true, true);
+    navigationItem()->setRightBarButtonItem(m_doneButton, true);
+}
+
+void PLSyncViewController::done()
+{
+    associatedComputers()->setEditing(false, true);
+    navigationItem()->setRightBarButtonItem(m_editButton, true);
+}
+
+int PLSyncViewController::numberOfRowsInSection(ui::TableView*, int)
+{
+    return int(m_associatedComputersData.size()) + 1;
+}
+
+ui::TableViewCell* PLSyncViewController::cellForRowAtIndexPath(
+    ui::TableView* tableView, const ui::IndexPath& indexPath)
+{
+    ui::TableViewCell* cell = tableView->dequeueReusableCellWithIdentifier(kCellIdentifier);
+    if (!cell)
+        cell = new ui::TableViewCell(ui::TableViewCell::Style::Default, kCellIdentifier);
+    cell->setAccessoryView(nullptr);
+    if (!isComputerRow(indexPath)) {
+        cell->textLabel()->setText(QStringLiteral("Add Computer..."));
+        return cell;
+    }
+    const QVariantMap computer = m_associatedComputersData.at(indexPath.row).toMap();
+    cell->textLabel()->setText(computer.value(QStringLiteral("libraryName")).toString());
+    if (!m_syncingUUID.isNull() && computer.value(QStringLiteral("UUID")).toString() == m_syncingUUID) {
+        auto* spinner = new ui::ActivityIndicator(ui::ActivityIndicator::Style::Gray);
+        cell->setAccessoryView(spinner);
+        spinner->startAnimating();
+    }
+    return cell;
+}
+
+void PLSyncViewController::commitEditingStyle(
+    ui::TableView* tableView, ui::TableViewCell::EditingStyle style, const ui::IndexPath& indexPath)
+{
+    if (style != ui::TableViewCell::EditingStyle::Delete || !isComputerRow(indexPath))
+        return;
+    m_associatedComputersData.removeAt(indexPath.row);
+    SyncLibraries::store(m_associatedComputersData);
+    tableView->deleteRowsAtIndexPaths({ indexPath }, ui::TableView::RowAnimation::Fade);
+}
+
+void PLSyncViewController::didSelectRowAtIndexPath(ui::TableView* tableView, const ui::IndexPath& indexPath)
+{
+    tableView->deselectRowAtIndexPath(indexPath, true);
+    if (isComputerRow(indexPath))
+        return;
+    if (ui::NavigationController* navigation = navigationController())
+        navigation->pushViewController(new KTWSyncAddLibraryController, true);
+}
+
+ui::TableViewCell::EditingStyle PLSyncViewController::editingStyleForRowAtIndexPath(
+    ui::TableView*, const ui::IndexPath& indexPath)
+{
+    return isComputerRow(indexPath) ? ui::TableViewCell::EditingStyle::Delete
+                                    : ui::TableViewCell::EditingStyle::None;
+}
