@@ -1,6 +1,7 @@
 #include "sync/SyncRequestHandler.h"
 
 #include "platform/Device.h"
+#include "platform/HttpByteRange.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "storage/PLRecordingsDataModel.h"
@@ -93,7 +94,7 @@ HttpResponse SyncRequestHandler::handleRequest(const HttpRequest& request)
     case SyncRequestTarget::Endpoint::SetMedia:
         return setMedia(request);
     case SyncRequestTarget::Endpoint::DownloadMedia:
-        return downloadMedia(target);
+        return downloadMedia(request, target);
     case SyncRequestTarget::Endpoint::Folders:
     case SyncRequestTarget::Endpoint::Folder:
     case SyncRequestTarget::Endpoint::StaticFile:
@@ -160,7 +161,7 @@ HttpResponse SyncRequestHandler::setMedia(const HttpRequest& request)
     return response;
 }
 
-HttpResponse SyncRequestHandler::downloadMedia(const SyncRequestTarget& target)
+HttpResponse SyncRequestHandler::downloadMedia(const HttpRequest& request, const SyncRequestTarget& target)
 {
     std::optional<RequestedAudio> audio = requestedAudio(target, m_store);
     if (!audio)
@@ -172,9 +173,31 @@ HttpResponse SyncRequestHandler::downloadMedia(const SyncRequestTarget& target)
     // The length of what is sent: the attributes of a symbolic link would give the link's own
     // size and cut the download short.
     const qint64 size = S_ISREG(link.st_mode) ? qint64(link.st_size) : audio->file->size();
+    const QByteArray attachment = "attachment; filename=" + audio->recid.toUtf8() + ".aifc";
+
+    // A browser or curl resuming a cut download asks for the rest with a Range header.
+    const HttpByteRange range = HttpByteRange::parse(request.header("Range"), size);
+    if (range.kind == HttpByteRange::Kind::Unsatisfiable) {
+        HttpResponse response(416, "HTTP/1.1");
+        response.setHeader("Content-Length", "0");
+        response.setHeader("Content-Range", "bytes */" + QByteArray::number(size));
+        return response;
+    }
+    if (range.kind == HttpByteRange::Kind::Partial && audio->file->seek(range.first)) {
+        HttpResponse response(206, "HTTP/1.1");
+        response.setHeader("Content-Length", QByteArray::number(range.length()));
+        response.setHeader("Content-Range",
+            "bytes " + QByteArray::number(range.first) + "-" + QByteArray::number(range.last) + "/"
+                + QByteArray::number(size));
+        response.setHeader("Content-Disposition", attachment);
+        response.setHeader("Accept-Ranges", "bytes");
+        response.setBodyFile(std::move(audio->file));
+        return response;
+    }
     HttpResponse response(200, "HTTP/1.0");
     response.setHeader("Content-Length", QByteArray::number(size));
-    response.setHeader("Content-Disposition", "attachment; filename=" + audio->recid.toUtf8() + ".aifc");
+    response.setHeader("Content-Disposition", attachment);
+    response.setHeader("Accept-Ranges", "bytes");
     response.setBodyFile(std::move(audio->file));
     return response;
 }

@@ -11,7 +11,8 @@ class SyncState;
 // Answers every request of the sync screen's HTTP server. The desktop application fetches a
 // recording with its metadata from "/get_media" and sends title changes to "/set_media", both
 // only during a sync and only from the syncing computer; any browser downloads a recording's
-// audio from "/download_media". The browser pages ("/folders", "/folder", the static files) are
+// audio from "/download_media", whole or, to resume a cut download, one range of its bytes. The
+// browser pages ("/folders", "/folder", the static files) are
 // passed on to the pages when there are any, else answered 404 "Not Found".
 class SyncRequestHandler {
 public:
@@ -26,7 +27,7 @@ public:
 private:
     HttpResponse getMedia(const HttpRequest& request, const SyncRequestTarget& target);
     HttpResponse setMedia(const HttpRequest& request);
-    HttpResponse downloadMedia(const SyncRequestTarget& target);
+    HttpResponse downloadMedia(const HttpRequest& request, const SyncRequestTarget& target);
     HttpResponse page(const SyncRequestTarget& target);
     bool fromSyncingComputer(const HttpRequest& request) const;
 

@@ -176,7 +176,8 @@ TEST_F(SyncMediaTest, DownloadMediaSendsTheAudioFileAsAnAttachmentNamedAfterTheI
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out,
         "HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray::number(noteAudio.size())
-            + "\r\nContent-Disposition: attachment; filename=" + id(note).toUtf8() + ".aifc\r\n\r\n");
+            + "\r\nContent-Disposition: attachment; filename=" + id(note).toUtf8()
+            + ".aifc\r\nAccept-Ranges: bytes\r\n\r\n");
     EXPECT_TRUE(readFile(downloads.filePath(id(note) + ".aifc")) == noteAudio);
     EXPECT_TRUE(log.contains("File manager size: " + QString::number(noteAudio.size())));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LogCapture.h"
+#include "SyncHttpTestFiles.h"
 #include "TempHome.h"
 #include "TestLibrary.h"
 #include "platform/Device.h"
@@ -10,7 +11,6 @@
 #include "sync/SyncState.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <gtest/gtest.h>
 
@@ -57,32 +57,17 @@ protected:
 
     void TearDown() override { qunsetenv("MURMUR_HTTP_PORT"); }
 
-    static QByteArray pattern(qsizetype size)
-    {
-        QByteArray bytes(size, Qt::Uninitialized);
-        QRandomGenerator generator { quint32(size) };
-        for (char& c : bytes)
-            c = char(generator.bounded(256));
-        return bytes;
-    }
-
+    static QByteArray pattern(qsizetype size) { return SyncHttpTestFiles::pattern(size, quint32(size)); }
     static void writeAudio(qint64 recid, const QByteArray& bytes)
     {
-        QFile file(Paths::recordingPath(recid));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        SyncHttpTestFiles::writeAudio(recid, bytes);
     }
-
-    static QByteArray readFile(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-    }
+    static QByteArray readFile(const QString& path) { return SyncHttpTestFiles::readFile(path); }
 
     quint16 port() const { return service->port(); }
     QString url(const QString& pathAndQuery) const
     {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(pathAndQuery);
+        return SyncHttpTestFiles::localUrl(port(), pathAndQuery);
     }
     static QString id(qint64 recid) { return QString::number(recid); }
 
