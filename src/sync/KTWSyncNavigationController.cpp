@@ -1,11 +1,13 @@
 #include "sync/KTWSyncNavigationController.h"
 
 #include "platform/NetService.h"
+#include "storage/PLFolderList.h"
 #include "sync/KTWSyncAddLibraryController.h"
 #include "sync/PLSyncContext.h"
 #include "sync/PLSyncViewController.h"
 #include "sync/SyncControlProtocol.h"
 #include "sync/SyncHttpService.h"
+#include "sync/SyncWebPages.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationBar.h"
 #include "ui/UserInteraction.h"
@@ -13,11 +15,13 @@
 KTWSyncNavigationController::KTWSyncNavigationController(
     PLSyncViewController* root, PLSyncContext& context, QObject* parent)
     : ui::NavigationController(root, parent)
+    , m_context(context)
     , m_root(root)
-    , m_protocol(std::make_unique<SyncControlProtocol>(
-          static_cast<SyncControlScreen&>(*this), context.recordingsDataModel()))
+    , m_protocol(std::make_unique<SyncControlProtocol>(*this, context.recordingsDataModel()))
+    , m_pages(std::make_unique<SyncWebPages>(static_cast<SyncPagesContext&>(*this)))
     , m_http(std::make_unique<SyncHttpService>(m_protocol->syncState(), context.recordingsDataModel()))
 {
+    m_http->handler().setBrowserPages(m_pages.get());
     m_protocol->start();
     startHttpServer();
     if (m_root)
@@ -77,6 +81,16 @@ void KTWSyncNavigationController::setSyncingUUID(const QString& uuid)
 void KTWSyncNavigationController::showAlert(const QString& title)
 {
     (new ui::AlertView(title, QString::fromLatin1(kSyncAlertMessage), nullptr, QStringLiteral("OK")))->show();
+}
+
+const FolderList& KTWSyncNavigationController::folderData() const
+{
+    return m_context.folderList().folderData();
+}
+
+PLRecordingsDataModel& KTWSyncNavigationController::recordingsDataModel()
+{
+    return m_context.recordingsDataModel();
 }
 
 void KTWSyncNavigationController::passcodeWithdrawn()

@@ -14,6 +14,7 @@
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/QrCodeImage.h"
 #include "ui/TableView.h"
 
 #include <QPainter>
@@ -26,6 +27,8 @@ constexpr int kViewWidth = 320;
 constexpr int kViewHeight = 416;
 constexpr int kMargin = 10;
 constexpr int kPanelPadding = 10;
+// The most room the browser address's code takes; its modules are whole pixels, so it may take less.
+constexpr int kCodeSide = 100;
 
 // The dark rounded field that the white texts stand on: white on the light background would not
 // be read.
@@ -43,6 +46,32 @@ protected:
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     }
 };
+
+// A picture shown pixel for pixel, so that a camera reads every module of a code.
+class CodeView : public QWidget {
+public:
+    CodeView(const QImage& image, QWidget* parent)
+        : QWidget(parent)
+        , m_image(image)
+    {
+        resize(image.size());
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, m_image); }
+
+private:
+    QImage m_image;
+};
+
+QImage codeImage(const QString& address)
+{
+    const QImage unit = ui::QrCodeImage::fromText(address, 1);
+    if (unit.isNull())
+        return unit;
+    return ui::QrCodeImage::fromText(address, std::max(1, kCodeSide / unit.width()));
+}
 
 ui::Label* whiteLabel(const QFont& font, QWidget* parent)
 {
@@ -99,13 +128,25 @@ void PLSyncViewController::loadView()
 
     const QString address = SyncBrowserAddress::choose(SyncBrowserAddress::systemInterfaces());
     const bool available = SyncBrowserAddress::isAvailable(address, m_browserPort);
-    m_addressLabel = whiteLabel(ui::Font::boldSystemFontOfSize(available ? 17 : 14), panel);
-    m_addressLabel->setText(SyncBrowserAddress::text(address, m_browserPort));
-    m_addressLabel->setGeometry(
-        kPanelPadding, m_explanationLabel->geometry().bottom() + 1 + kPanelPadding, textWidth, 0);
+    const QString addressText = SyncBrowserAddress::text(address, m_browserPort);
+    const int rowTop = m_explanationLabel->geometry().bottom() + 1 + kPanelPadding;
+    const QImage code = available ? codeImage(addressText) : QImage();
+    int labelWidth = textWidth;
+    int rowHeight = 0;
+    if (!code.isNull()) {
+        m_addressCode = new CodeView(code, panel);
+        labelWidth -= code.width() + kPanelPadding;
+        m_addressCode->move(kPanelPadding + labelWidth + kPanelPadding, rowTop);
+        rowHeight = code.height();
+    }
+    m_addressLabel = whiteLabel(ui::Font::boldSystemFontOfSize(available ? 15 : 14), panel);
+    m_addressLabel->setText(addressText);
+    m_addressLabel->setGeometry(kPanelPadding, rowTop, labelWidth, 0);
     m_addressLabel->sizeToFitHeight();
+    rowHeight = std::max(rowHeight, m_addressLabel->height());
+    m_addressLabel->move(kPanelPadding, rowTop + (rowHeight - m_addressLabel->height()) / 2);
 
-    const int panelHeight = m_addressLabel->geometry().bottom() + 1 + kPanelPadding;
+    const int panelHeight = rowTop + rowHeight + kPanelPadding;
     panel->setGeometry(kMargin, kMargin, kViewWidth - 2 * kMargin, panelHeight);
     ui::Autoresizing::setMask(panel, ui::Autoresizing::FlexibleWidth);
 

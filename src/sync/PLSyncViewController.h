@@ -40,6 +40,8 @@ public:
     ui::BarButtonItem* doneButton() const { return m_doneButton; }
     ui::Label* explanationLabel() const { return m_explanationLabel; }
     ui::Label* addressLabel() const { return m_addressLabel; }
+    // The QR code of the browser address; null while there is no address.
+    QWidget* addressCode() const { return m_addressCode; }
 
     // TableViewDataSource
     int numberOfRowsInSection(ui::TableView*, int section) override;
@@ -76,4 +78,5 @@ private:
     quint16 m_browserPort = 0;
     QPointer<ui::Label> m_explanationLabel;
     QPointer<ui::Label> m_addressLabel;
+    QPointer<QWidget> m_addressCode;
 };

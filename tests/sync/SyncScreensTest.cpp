@@ -11,6 +11,7 @@
 #include "platform/Device.h"
 #include "platform/NetService.h"
 #include "platform/UserDefaults.h"
+#include "storage/PLFolderList.h"
 #include "storage/PLRecordingsDataModel.h"
 #include "ui/ActivityIndicator.h"
 #include "ui/AlertView.h"
@@ -41,8 +42,10 @@ namespace {
 
 class TestSyncContext : public PLSyncContext {
 public:
+    PLFolderList& folderList() override { return *folders; }
     PLRecordingsDataModel& recordingsDataModel() override { return *store; }
-    // Made when the screen opens, from the rows the test has stored by then.
+    // Made when the screen opens, from what the test has stored by then.
+    std::unique_ptr<PLFolderList> folders;
     std::unique_ptr<PLRecordingsDataModel> store;
 };
 
@@ -69,6 +72,7 @@ protected:
 
     void open()
     {
+        context.folders = std::make_unique<PLFolderList>();
         context.store = std::make_unique<PLRecordingsDataModel>();
         list = new PLSyncViewController;
         sync = new KTWSyncNavigationController(list, context);
