@@ -19,6 +19,7 @@ public:
     void setCurrentFolder(const QString& name) override;
     ui::ViewController* makeNewRecordingScreen(bool record) override;
     ui::ViewController* makeFolderContentsScreen(const FolderRecord& folder) override;
+    ui::ViewController* makeSyncScreen() override { return nullptr; }
 
 private:
     ParleyAppDelegate& m_delegate;
