@@ -133,7 +133,8 @@ void PLNewRecordingViewController::loadView()
     m_stopButton->setEnabled(false);
     m_playButton->setEnabled(false);
 
-    m_needle = std::make_unique<PLLevelNeedle>(view, engine());
+    auto* needle = new ui::ImageView(QStringLiteral("needle.png"), view);
+    m_needle = std::make_unique<PLLevelNeedle>(needle, engine());
 
     m_pickerFolders = plainFolderNames();
     m_folderPicker = new PLFolderPicker(QRect(0, kViewHeight, kViewWidth, kPickerHeight), true, this, view);
