@@ -65,6 +65,9 @@ quint16 KTWSyncNavigationController::httpPort() const
 void KTWSyncNavigationController::popToRootViewController()
 {
     ui::NavigationController::popToRootViewController(true);
+    // A computer paired while the list was already on top shows too, not only after a pop.
+    if (m_root && topViewController() == m_root)
+        m_root->reloadComputers();
 }
 
 void KTWSyncNavigationController::setNavigationBarUserInteractionEnabled(bool enabled)

@@ -159,9 +159,7 @@ void PLSyncViewController::loadView()
     m_associatedComputers->setDataSource(this);
     m_associatedComputers->setDelegate(this);
     setView(view);
-
-    m_associatedComputersData = SyncLibraries::load();
-    m_associatedComputers->reloadData();
+    reloadComputers();
 }
 
 void PLSyncViewController::viewWillAppear(bool animated)
@@ -175,8 +173,14 @@ void PLSyncViewController::viewDidAppear(bool animated)
 {
     ui::ViewController::viewDidAppear(animated);
     // A computer paired meanwhile is in the defaults, not yet here.
+    reloadComputers();
+}
+
+void PLSyncViewController::reloadComputers()
+{
     m_associatedComputersData = SyncLibraries::load();
-    m_associatedComputers->reloadData();
+    if (m_associatedComputers)
+        m_associatedComputers->reloadData();
 }
 
 ui::TableView* PLSyncViewController::associatedComputers()

@@ -31,6 +31,8 @@ public:
     // The computer being synced (its row shows the spinner), a null text for none.
     void setSyncingUUID(const QString& uuid);
     QString syncingUUID() const { return m_syncingUUID; }
+    // Reads the computers list from the defaults again and shows it.
+    void reloadComputers();
     // The port the HTTP server really listens on, 0 when it does not; told before the view is built.
     void setBrowserPort(quint16 port) { m_browserPort = port; }
 

@@ -192,11 +192,14 @@ TEST_F(SyncScreens, FiveWrongPasscodesAreToldOnThePairingScreen)
         pairing->instructionsLabel()->text().startsWith("This passcode was entered wrongly too many times"));
     EXPECT_EQ(peer.auth(code, "u1", "Desk"), "NOK:AUTH:speakerbox:");
 
-    // A new pairing screen offers a passcode that pairs.
+    // A new pairing screen offers a passcode that pairs, also once the list is back on top.
     tapBar(sync->navigationBar()->backButton());
     pairing = addComputer();
     ASSERT_TRUE(pairing);
-    EXPECT_EQ(peer.auth(pairing->passcodeString(), "u1", "Desk"), "AOK:AUTH:speakerbox:" + deviceId);
+    const QString fresh = pairing->passcodeString();
+    tapBar(sync->navigationBar()->backButton());
+    EXPECT_EQ(peer.auth(fresh, "u1", "Desk"), "AOK:AUTH:speakerbox:" + deviceId);
+    EXPECT_EQ(rowTexts(), (QStringList { "Desk", "Add Computer..." }));
 }
 
 TEST_F(SyncScreens, DuringASyncTheSpinnerTurnsAndTheScreenCannotBeLeft)
