@@ -1,5 +1,3 @@
-#include "app/ApplicationScreens.h"
-#include "app/DelegateLibraryContext.h"
 #include "app/ParleyAppDelegate.h"
 #include "platform/Paths.h"
 #include "platform/TerminationSignals.h"
@@ -19,8 +17,6 @@ int main(int argc, char** argv)
     Paths::configure(QCoreApplication::arguments());
 
     ParleyAppDelegate delegate;
-    DelegateLibraryContext library(delegate);
-    registerApplicationScreens(library);
 
     // Closing the window, SIGTERM and SIGINT all end the run through the same exit sequence.
     TerminationSignals termination;

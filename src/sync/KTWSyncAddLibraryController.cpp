@@ -1,17 +1,17 @@
 #include "sync/KTWSyncAddLibraryController.h"
 
-#include "library/BarTint.h"
 #include "sync/KTWSyncNavigationController.h"
 #include "sync/SyncPasscode.h"
 #include "ui/Font.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
+#include "ui/Theme.h"
 
 namespace {
 
-constexpr int kViewWidth = 320;
-constexpr int kViewHeight = 416;
+using ui::Theme::kViewHeight;
+using ui::Theme::kViewWidth;
 // Where the backdrop's digit slots are.
 constexpr int kDigitLeft[] = { 37, 101, 165, 229 };
 constexpr int kDigitTop = 96;
@@ -84,7 +84,7 @@ void KTWSyncAddLibraryController::viewWillAppear(bool animated)
 {
     ui::ViewController::viewWillAppear(animated);
     if (ui::NavigationController* navigation = navigationController())
-        navigation->navigationBar()->setTintColor(kBarTint);
+        navigation->navigationBar()->setTintColor(ui::Theme::kBarTint);
 }
 
 void KTWSyncAddLibraryController::showPasscodeWithdrawn()

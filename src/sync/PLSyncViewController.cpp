@@ -1,6 +1,5 @@
 #include "sync/PLSyncViewController.h"
 
-#include "library/BarTint.h"
 #include "platform/BuildSettings.h"
 #include "sync/KTWSyncAddLibraryController.h"
 #include "sync/SyncBrowserAddress.h"
@@ -16,6 +15,7 @@
 #include "ui/NavigationItem.h"
 #include "ui/QrCodeImage.h"
 #include "ui/TableView.h"
+#include "ui/Theme.h"
 
 #include <QPainter>
 
@@ -23,8 +23,8 @@ namespace {
 
 const QString kCellIdentifier = QStringLiteral("AssociatedComputerCell");
 
-constexpr int kViewWidth = 320;
-constexpr int kViewHeight = 416;
+using ui::Theme::kViewHeight;
+using ui::Theme::kViewWidth;
 constexpr int kMargin = 10;
 constexpr int kPanelPadding = 10;
 // The most room the browser address's code takes; its modules are whole pixels, so it may take less.
@@ -42,7 +42,9 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QColor(27, 32, 38));
-        painter.setBrush(QColor(57, 64, 70, 230));
+        QColor fill = ui::Theme::kBarTint;
+        fill.setAlpha(230);
+        painter.setBrush(fill);
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
     }
 };
@@ -166,7 +168,7 @@ void PLSyncViewController::viewWillAppear(bool animated)
 {
     ui::ViewController::viewWillAppear(animated);
     if (ui::NavigationController* navigation = navigationController())
-        navigation->navigationBar()->setTintColor(kBarTint);
+        navigation->navigationBar()->setTintColor(ui::Theme::kBarTint);
 }
 
 void PLSyncViewController::viewDidAppear(bool animated)

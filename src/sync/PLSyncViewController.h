@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/IndexPath.h"
+#include "ui/Label.h"
 #include "ui/TableViewDataSource.h"
 #include "ui/TableViewDelegate.h"
 #include "ui/ViewController.h"
@@ -10,7 +11,6 @@
 
 namespace ui {
 class BarButtonItem;
-class Label;
 class TableView;
 } // namespace ui
 
