@@ -3,9 +3,9 @@
 #include "sync/KTWSyncNavigationController.h"
 #include "sync/SyncPasscode.h"
 #include "ui/Font.h"
-#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
+#include "ui/ScreenBackground.h"
 #include "ui/Theme.h"
 
 namespace {
@@ -38,15 +38,7 @@ void KTWSyncAddLibraryController::loadView()
     }
     m_passcodeString = SyncPasscode::format(passcode);
 
-    auto* view = new QWidget;
-    view->resize(kViewWidth, kViewHeight);
-    view->setAutoFillBackground(true);
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Window, QColor(211, 211, 211));
-    view->setPalette(palette);
-
-    auto* backdrop = new ui::ImageView(QStringLiteral("sync_passcode.png"), view);
-    backdrop->setGeometry(view->rect());
+    QWidget* view = ui::ScreenBackground::makeView(QStringLiteral("sync_passcode.png"));
 
     auto* caption = new ui::Label(QStringLiteral("Passcode"), view);
     caption->setFont(ui::Font::boldSystemFontOfSize(20));

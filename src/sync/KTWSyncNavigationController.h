@@ -16,9 +16,10 @@ class SyncHttpService;
 class SyncWebPages;
 
 // The sync screen: a navigation stack with the computers list at its root, shown modally. While
-// it exists it owns the control listener with its publication, the control connection and the
-// HTTP server with its own publication and the browser pages; closing the screen destroys them all. During a
-// sync its navigation bar takes no touches, so the screen cannot be left until the sync ends.
+// it exists it owns the control listener with its publication, the control connection, and the
+// HTTP server with its own publication and the browser pages; closing the screen destroys them
+// all. During a sync its navigation bar takes no touches, so the screen cannot be left until the
+// sync ends.
 class KTWSyncNavigationController : public ui::NavigationController,
                                     public SyncControlScreen,
                                     private SyncPagesContext {

@@ -8,12 +8,12 @@
 #include "ui/Autoresizing.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Font.h"
-#include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/QrCodeImage.h"
+#include "ui/ScreenBackground.h"
 #include "ui/TableView.h"
 #include "ui/Theme.h"
 
@@ -106,17 +106,7 @@ PLSyncViewController::PLSyncViewController(QObject* parent)
 
 void PLSyncViewController::loadView()
 {
-    auto* view = new QWidget;
-    view->resize(kViewWidth, kViewHeight);
-    view->setAutoFillBackground(true);
-    QPalette palette = view->palette();
-    palette.setColor(QPalette::Window, QColor(211, 211, 211));
-    view->setPalette(palette);
-
-    auto* background = new ui::ImageView(QStringLiteral("library_background.png"), view);
-    background->setGeometry(view->rect());
-    ui::Autoresizing::setMask(background, ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
-
+    QWidget* view = ui::ScreenBackground::makeView(QStringLiteral("library_background.png"));
     auto* panel = new TextPanel(view);
     const int textWidth = kViewWidth - 2 * (kMargin + kPanelPadding);
     m_explanationLabel = whiteLabel(ui::Font::systemFontOfSize(14), panel);
