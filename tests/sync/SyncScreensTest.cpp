@@ -17,7 +17,6 @@
 #include "ui/AlertView.h"
 #include "ui/Animation.h"
 #include "ui/BarButton.h"
-#include "ui/BarButtonItem.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
 #include "ui/TableView.h"
