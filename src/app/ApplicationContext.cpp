@@ -4,6 +4,8 @@
 #include "library/PLFolderViewController.h"
 #include "recording/PLNewRecordingViewController.h"
 #include "recording/PLRecordingDetailViewController.h"
+#include "sync/KTWSyncNavigationController.h"
+#include "sync/PLSyncViewController.h"
 
 ApplicationContext::ApplicationContext(ParleyAppDelegate& delegate)
     : m_delegate(delegate)
@@ -79,4 +81,9 @@ ui::ViewController* ApplicationContext::makeMoveFolderScreen(const PLRecording&)
 ui::ViewController* ApplicationContext::makeEmailScreen(const PLRecording&)
 {
     return nullptr;
+}
+
+ui::ViewController* ApplicationContext::makeSyncScreen()
+{
+    return new KTWSyncNavigationController(new PLSyncViewController, *this);
 }
