@@ -33,6 +33,12 @@ public:
     void setShadowOffset(const QPoint& offset);
     void setNumberOfLines(int lines);
     void setBackgroundColor(const QColor& color);
+    // A one-line text too wide for the frame is drawn smaller, down to the minimum size, before
+    // it is cut short.
+    void setAdjustsFontSizeToFitWidth(bool adjusts);
+    void setMinimumFontSize(double points);
+    // The font the text is drawn in now.
+    QFont fittedFont() const;
     // The colour the text is drawn in now.
     QColor currentTextColor() const;
 
@@ -53,6 +59,8 @@ private:
     QPoint m_shadowOffset { 0, -1 };
     int m_lines = 1;
     QColor m_background = Qt::transparent;
+    bool m_adjustsFontSize = false;
+    double m_minimumFontSize = 8;
 };
 
 } // namespace ui

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+class AddressBook;
+
+// The contact searches of one chooser. Each started search runs on a thread of its own, which
+// scans the address book, hands the entries to the main thread and waits there
+// (Qt::BlockingQueuedConnection) until the delivery has returned. Searches overlap and end in any
+// order. A runner that is gone by the time of a hand-over leaves it nothing to do. When the
+// application quits, it waits for the searches still scanning, and they hand nothing over; the
+// hand-overs already waiting are released as the application's pending events are dropped. The
+// main thread never waits for a search otherwise.
+class ContactSearchRunner {
+public:
+    using Delivery = std::function<void(const QString& typed, const QList<QVariantMap>& entries)>;
+
+    ContactSearchRunner(std::shared_ptr<const AddressBook> book, Delivery delivery);
+    ~ContactSearchRunner();
+    ContactSearchRunner(const ContactSearchRunner&) = delete;
+    ContactSearchRunner& operator=(const ContactSearchRunner&) = delete;
+
+    // On the calling thread; delivers before it returns.
+    void search(const QString& typed);
+    // On a new thread. Main thread only.
+    void start(const QString& typed);
+
+    struct InFlight {
+        int scanning = 0;
+        int handingOver = 0;
+    };
+    // The started searches of every runner that have not finished yet.
+    static InFlight inFlight();
+
+private:
+    struct Channel;
+    struct HandOver;
+    std::shared_ptr<Channel> m_channel;
+    std::shared_ptr<const AddressBook> m_book;
+};

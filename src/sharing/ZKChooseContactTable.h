@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ui/TableView.h"
+#include "ui/TableViewDataSource.h"
+#include "ui/TableViewDelegate.h"
+
+#include <QList>
+#include <QVariantMap>
+
+#include <memory>
+
+class AddressBook;
+class ContactSearchRunner;
+class ZKChooseContactTableController;
+
+// The list of address-book entries laid over the e-mail form under its To: row. Every search
+// ends by showing the chooser (some entries) or hiding it (none); its rows change only when the
+// search's text is still the address being typed. Tapping a row hands that address back to the
+// controller.
+class ZKChooseContactTable : public ui::TableView,
+                             public ui::TableViewDataSource,
+                             public ui::TableViewDelegate {
+    Q_OBJECT
+public:
+    static constexpr int kRowHeight = 49;
+
+    // Searches for "" at once, which matches nothing, so the chooser starts hidden.
+    ZKChooseContactTable(const QRect& frame, ZKChooseContactTableController* controller,
+        std::shared_ptr<const AddressBook> addressBook,
+        QWidget* parent = nullptr); // initWithFrame:controller:
+    ~ZKChooseContactTable() override;
+
+    // A search for the typed text on a new thread, which hands its outcome to the main thread
+    // and waits for it there. Main thread only.
+    void refreshContactListWithUsername(const QString& typed);
+    // The same search on the calling thread, with its outcome.
+    void updateContactListFromDb(const QString& typed);
+    void reloadMyTableWithList(const QList<QVariantMap>& list);
+
+    QList<QVariantMap> contactsList() const { return m_contactsList; }
+    void setContactsList(const QList<QVariantMap>& list) { m_contactsList = list; }
+    QColor separatorColor() const { return m_separatorColor; }
+
+    // The controller is going: the outcomes of searches still running, and taps, reach nobody.
+    void forgetController() { m_controller = nullptr; }
+
+    // TableViewDataSource
+    int numberOfRowsInSection(ui::TableView*, int section) override;
+    ui::TableViewCell* cellForRowAtIndexPath(ui::TableView*, const ui::IndexPath& indexPath) override;
+    bool canEditRowAtIndexPath(ui::TableView*, const ui::IndexPath&) override { return false; }
+    bool canMoveRowAtIndexPath(ui::TableView*, const ui::IndexPath&) override { return false; }
+    // TableViewDelegate
+    void didSelectRowAtIndexPath(ui::TableView*, const ui::IndexPath& indexPath) override;
+
+private:
+    void searchEnded(const QString& typed, const QList<QVariantMap>& entries);
+
+    ZKChooseContactTableController* m_controller;
+    QList<QVariantMap> m_contactsList;
+    QColor m_separatorColor;
+    std::unique_ptr<ContactSearchRunner> m_searches;
+};
