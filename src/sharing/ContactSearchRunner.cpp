@@ -7,22 +7,10 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
-
-struct ContactSearchRunner::Channel {
-    // Set and cleared on the main thread, and called there only.
-    Delivery delivery;
-};
-
-// What the hand-over gives the main thread. The main thread holds its own reference while it
-// delivers, so the search's thread, which releases the call afterwards, sees it finished.
-struct ContactSearchRunner::HandOver {
-    std::shared_ptr<Channel> channel;
-    QString typed;
-    QList<QVariantMap> entries;
-};
 
 namespace {
 
@@ -35,28 +23,45 @@ struct Flights {
     bool waitsAtQuit = false;
 };
 
-// Never destroyed: a search released while the process winds down still counts itself out.
+// Never destroyed, like the relay: a process that exits without ending its application leaves
+// its searches running through the static destructors.
 Flights& flights()
 {
     static auto* flights = new Flights;
     return *flights;
 }
 
-// Where the hand-overs go. It lives on the main thread for the whole process, so a search may
-// always post to it, however late.
+// Where the hand-overs go: a receiver of their own on the main thread, so that the wait at quit
+// can take them without running anything else. It lives for the whole process.
 QObject* relay()
 {
     static auto* relay = new QObject;
     return relay;
 }
 
-// Called as the application object goes, while its pending events are still there to be dropped.
-void waitForScansAtQuit()
+bool quitting()
+{
+    Flights& f = flights();
+    std::lock_guard lock(f.lock);
+    return f.quitting;
+}
+
+// Runs as the application object goes, on the main thread, which therefore handles no other
+// event: it waits for the scans still under way, and takes the hand-overs as they come without
+// delivering them, until every search has ended.
+void finishSearchesAtQuit()
 {
     Flights& f = flights();
     std::unique_lock lock(f.lock);
     f.quitting = true;
-    f.changed.wait(lock, [&] { return f.scanning == 0; });
+    const auto finished = [&] { return f.scanning == 0 && f.handingOver == 0; };
+    while (!finished()) {
+        lock.unlock();
+        QCoreApplication::sendPostedEvents(relay(), QEvent::MetaCall);
+        lock.lock();
+        // A hand-over is posted without a word to this thread; look again in a while.
+        f.changed.wait_for(lock, std::chrono::milliseconds(5), finished);
+    }
     f.quitting = false;
     f.waitsAtQuit = false;
 }
@@ -64,21 +69,20 @@ void waitForScansAtQuit()
 } // namespace
 
 ContactSearchRunner::ContactSearchRunner(std::shared_ptr<const AddressBook> book, Delivery delivery)
-    : m_channel(std::make_shared<Channel>())
+    : m_delivery(std::make_shared<Delivery>(std::move(delivery)))
     , m_book(std::move(book))
 {
-    m_channel->delivery = std::move(delivery);
 }
 
 ContactSearchRunner::~ContactSearchRunner()
 {
-    m_channel->delivery = nullptr;
+    *m_delivery = nullptr;
 }
 
 void ContactSearchRunner::search(const QString& typed)
 {
     const QList<QVariantMap> entries = ContactSearch::search(*m_book, typed);
-    if (const Delivery delivery = m_channel->delivery)
+    if (const Delivery delivery = *m_delivery)
         delivery(typed, entries);
 }
 
@@ -92,13 +96,12 @@ void ContactSearchRunner::start(const QString& typed)
         ++f.scanning;
         if (!f.waitsAtQuit) {
             f.waitsAtQuit = true;
-            qAddPostRoutine(waitForScansAtQuit);
+            qAddPostRoutine(finishSearchesAtQuit);
         }
     }
-    std::thread([channel = m_channel, book = m_book, typed, target = relay()] {
+    std::thread([delivery = m_delivery, book = m_book, typed, target = relay()] {
         Flights& f = flights();
-        auto handOver
-            = std::make_shared<HandOver>(HandOver { channel, typed, ContactSearch::search(*book, typed) });
+        QList<QVariantMap> entries = ContactSearch::search(*book, typed);
         {
             std::lock_guard lock(f.lock);
             --f.scanning;
@@ -109,15 +112,17 @@ void ContactSearchRunner::start(const QString& typed)
         }
         QMetaObject::invokeMethod(
             target,
-            [handOver] {
-                const std::shared_ptr<HandOver> held = handOver;
-                if (const Delivery delivery = held->channel->delivery)
-                    delivery(held->typed, held->entries);
+            [delivery, typed, entries = std::move(entries)] {
+                if (quitting())
+                    return;
+                // A copy: the delivery may end the runner, and with it the original.
+                if (const Delivery deliver = *delivery)
+                    deliver(typed, entries);
             },
             Qt::BlockingQueuedConnection);
-        handOver.reset();
         std::lock_guard lock(f.lock);
         --f.handingOver;
+        f.changed.notify_all();
     }).detach();
 }
 

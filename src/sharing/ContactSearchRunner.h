@@ -13,9 +13,8 @@ class AddressBook;
 // scans the address book, hands the entries to the main thread and waits there
 // (Qt::BlockingQueuedConnection) until the delivery has returned. Searches overlap and end in any
 // order. A runner that is gone by the time of a hand-over leaves it nothing to do. When the
-// application quits, it waits for the searches still scanning, and they hand nothing over; the
-// hand-overs already waiting are released as the application's pending events are dropped. The
-// main thread never waits for a search otherwise.
+// application quits, the main thread waits for every search still in flight to end, delivering
+// nothing more; it never waits for a search otherwise.
 class ContactSearchRunner {
 public:
     using Delivery = std::function<void(const QString& typed, const QList<QVariantMap>& entries)>;
@@ -38,8 +37,8 @@ public:
     static InFlight inFlight();
 
 private:
-    struct Channel;
-    struct HandOver;
-    std::shared_ptr<Channel> m_channel;
+    // Shared with the searches under way, and set, cleared and called on the main thread only;
+    // empty once the runner has gone.
+    std::shared_ptr<Delivery> m_delivery;
     std::shared_ptr<const AddressBook> m_book;
 };
