@@ -48,21 +48,24 @@ bool quitting()
 
 // Runs as the application object goes, on the main thread, which therefore handles no other
 // event: it waits for the scans still under way, and takes the hand-overs as they come without
-// delivering them, until every search has ended.
+// delivering them, until every search has ended. A scan stuck in a read that never returns is
+// left behind after a while, so that quitting cannot hang; it hands nothing over either.
 void finishSearchesAtQuit()
 {
     Flights& f = flights();
     std::unique_lock lock(f.lock);
     f.quitting = true;
     const auto finished = [&] { return f.scanning == 0 && f.handingOver == 0; };
-    while (!finished()) {
+    const auto deadline = std::chrono::steady_clock::now() + ContactSearchRunner::kQuitWait;
+    while (!finished() && std::chrono::steady_clock::now() < deadline) {
         lock.unlock();
         QCoreApplication::sendPostedEvents(relay(), QEvent::MetaCall);
         lock.lock();
         // A hand-over is posted without a word to this thread; look again in a while.
         f.changed.wait_for(lock, std::chrono::milliseconds(5), finished);
     }
-    f.quitting = false;
+    if (finished())
+        f.quitting = false;
     f.waitsAtQuit = false;
 }
 

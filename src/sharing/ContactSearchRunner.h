@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -13,10 +14,12 @@ class AddressBook;
 // scans the address book, hands the entries to the main thread and waits there
 // (Qt::BlockingQueuedConnection) until the delivery has returned. Searches overlap and end in any
 // order. A runner that is gone by the time of a hand-over leaves it nothing to do. When the
-// application quits, the main thread waits for every search still in flight to end, delivering
-// nothing more; it never waits for a search otherwise.
+// application quits, the main thread waits for the searches still in flight to end, delivering
+// nothing more, for at most kQuitWait; it never waits for a search otherwise.
 class ContactSearchRunner {
 public:
+    static constexpr std::chrono::milliseconds kQuitWait { 2000 };
+
     using Delivery = std::function<void(const QString& typed, const QList<QVariantMap>& entries)>;
 
     ContactSearchRunner(std::shared_ptr<const AddressBook> book, Delivery delivery);

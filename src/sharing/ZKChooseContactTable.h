@@ -44,6 +44,10 @@ public:
     // The controller is going: the outcomes of searches still running, and taps, reach nobody.
     void forgetController() { m_controller = nullptr; }
 
+    // The table's own, beside the data source's of the same names.
+    using ui::TableView::cellForRowAtIndexPath;
+    using ui::TableView::numberOfRowsInSection;
+
     // TableViewDataSource
     int numberOfRowsInSection(ui::TableView*, int section) override;
     ui::TableViewCell* cellForRowAtIndexPath(ui::TableView*, const ui::IndexPath& indexPath) override;

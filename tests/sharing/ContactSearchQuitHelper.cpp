@@ -1,7 +1,8 @@
 // Quits an application while its contact searches are still in flight, as a user closing the
 // window during a search does. "scanning": every search is still reading the address book;
-// "handing-over": every search waits for the main thread to take its result. Exits 0 when no
-// search delivered and all of them ended; 1 to 3 name what went wrong.
+// "handing-over": every search waits for the main thread to take its result; "stuck": every
+// search is in a read that does not return. Exits 0 when no search delivered and all of them
+// ended (the stuck ones are still reading); 1 to 3 name what went wrong.
 #include "sharing/ContactSearchRunner.h"
 
 #include "GatedAddressBook.h"
@@ -16,7 +17,8 @@
 namespace {
 
 constexpr int kSearches = 4;
-std::shared_ptr<GatedAddressBook> g_book;
+// Never destroyed: stuck searches still wait on it as the process exits.
+GatedAddressBook* g_book = nullptr;
 
 bool waitUntil(const std::function<bool()>& condition)
 {
@@ -34,13 +36,15 @@ bool waitUntil(const std::function<bool()>& condition)
 
 int main(int argc, char** argv)
 {
-    const bool scanning = argc > 1 && std::strcmp(argv[1], "scanning") == 0;
+    const char* mode = argc > 1 ? argv[1] : "";
+    const bool stuck = std::strcmp(mode, "stuck") == 0;
+    const bool scanning = stuck || std::strcmp(mode, "scanning") == 0;
     int delivered = 0;
     {
         QCoreApplication app(argc, argv);
-        g_book = std::make_shared<GatedAddressBook>(
-            QList<AddressBookPerson> { { "Ann", { "ann@a.example" } } }, !scanning);
-        ContactSearchRunner runner(g_book, [&](const QString&, const QList<QVariantMap>&) { ++delivered; });
+        g_book = new GatedAddressBook(QList<AddressBookPerson> { { "Ann", { "ann@a.example" } } }, !scanning);
+        ContactSearchRunner runner(std::shared_ptr<GatedAddressBook>(g_book, [](GatedAddressBook*) {}),
+            [&](const QString&, const QList<QVariantMap>&) { ++delivered; });
         for (int i = 0; i < kSearches; ++i)
             runner.start(QStringLiteral("ann"));
         // The main thread handles no event from here on.
@@ -48,7 +52,8 @@ int main(int argc, char** argv)
             if (!waitUntil([] { return g_book->waiting() == kSearches; }))
                 return 1;
             // Runs as the application goes, before the searcher's own wait at quit.
-            qAddPostRoutine([] { g_book->setOpen(true); });
+            if (!stuck)
+                qAddPostRoutine([] { g_book->setOpen(true); });
         } else if (!waitUntil([] { return ContactSearchRunner::inFlight().handingOver == kSearches; })) {
             return 1;
         }
@@ -58,9 +63,9 @@ int main(int argc, char** argv)
     }
     if (delivered != 0)
         return 2;
-    if (!waitUntil([] {
+    if (!waitUntil([stuck] {
             const ContactSearchRunner::InFlight now = ContactSearchRunner::inFlight();
-            return now.scanning == 0 && now.handingOver == 0;
+            return now.scanning == (stuck ? kSearches : 0) && now.handingOver == 0;
         }))
         return 3;
     return 0;

@@ -104,7 +104,7 @@ TEST_F(ContactSearchRunnerTest, ASearchOnTheCallingThreadDeliversAtOnceAndAnEmpt
 // no delivery, and every search's thread finished or released.
 TEST(ContactSearchRunnerQuit, QuittingWithSearchesInFlightEndsCleanly)
 {
-    for (const char* mode : { "scanning", "handing-over" }) {
+    for (const char* mode : { "scanning", "handing-over", "stuck" }) {
         SCOPED_TRACE(mode);
         QProcess helper;
         helper.start(QStringLiteral(CONTACT_SEARCH_QUIT_HELPER), { QString::fromLatin1(mode) });
