@@ -1,0 +1,61 @@
+// libFuzzer target for the vCard reader: any bytes read as an address book give people whose
+// names and addresses are clean text, the same people at every read, and a search over them.
+#include "platform/Log.h"
+#include "platform/VCardReader.h"
+#include "platform/VCardValue.h"
+#include "sharing/ContactSearch.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void require(bool condition, const char* what)
+{
+    if (!condition) {
+        fprintf(stderr, "vcard_fuzzer: %s\n", what);
+        abort();
+    }
+}
+
+bool isTrimmed(const QString& text)
+{
+    return text == text.trimmed();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool quiet = [] {
+        Log::setSink([](const QString&) {});
+        return true;
+    }();
+    (void)quiet;
+    const QByteArrayView text(reinterpret_cast<const char*>(data), qsizetype(size));
+    const VCardReader::Result result = VCardReader::read(text);
+    require(result.brokenCards >= 0, "negative count of broken cards");
+    require(result.people.size() + result.brokenCards <= text.count('\n') + 1, "more cards than lines");
+    for (const AddressBookPerson& person : result.people) {
+        require(person.compositeName.isNull()
+                || (!person.compositeName.isEmpty() && isTrimmed(person.compositeName)),
+            "a name that is empty or not trimmed");
+        for (const QString& email : person.emails)
+            require(!email.isNull() && isTrimmed(email), "an address that is null or not trimmed");
+    }
+    const VCardReader::Result again = VCardReader::read(text);
+    require(again.brokenCards == result.brokenCards && again.people.size() == result.people.size(),
+        "a second read differs");
+    for (qsizetype i = 0; i < result.people.size(); ++i)
+        require(again.people[i].compositeName == result.people[i].compositeName
+                && again.people[i].emails == result.people[i].emails,
+            "a second read differs");
+
+    for (const char* typed : { "a", "\xc3\xbc", "example" })
+        ContactSearch::matches(result.people, QString::fromUtf8(typed));
+    // The whole input as one content line.
+    const VCardValue line(text);
+    line.text();
+    line.components();
+    return 0;
+}
