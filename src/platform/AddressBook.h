@@ -18,4 +18,7 @@ class AddressBook {
 public:
     virtual ~AddressBook() = default;
     virtual QList<AddressBookPerson> allPeople() const = 0;
+    // Everyone whose name or one of whose e-mail values contains the text, ignoring case, and
+    // perhaps others: a book may leave out, unread, whom it knows not to match.
+    virtual QList<AddressBookPerson> peopleWhoMayMatch(const QString&) const { return allPeople(); }
 };

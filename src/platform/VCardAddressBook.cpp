@@ -12,7 +12,7 @@
 
 namespace {
 
-void readFile(const QString& path, QList<AddressBookPerson>& people)
+void readFile(const QString& path, const QString& typed, QList<AddressBookPerson>& people)
 {
     const QFileInfo info(path);
     // A pipe or a device could block the search for ever, or never end.
@@ -26,17 +26,28 @@ void readFile(const QString& path, QList<AddressBookPerson>& people)
         return;
     }
     QFile file(path);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+    if (!file.open(QIODevice::ReadOnly)) {
         Log::write("Can't read the address book at %@: %@", path, file.errorString());
         return;
     }
-    VCardReader::Result result = VCardReader::read(bytes);
+    // Mapped rather than copied: a search reads the whole file at every keystroke.
+    QByteArray copy;
+    QByteArrayView bytes;
+    if (uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
+        bytes = QByteArrayView(mapped, file.size());
+    } else {
+        copy = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            Log::write("Can't read the address book at %@: %@", path, file.errorString());
+            return;
+        }
+        bytes = copy;
+    }
+    VCardReader::Result result
+        = typed.isNull() ? VCardReader::read(bytes) : VCardReader::readPeopleWhoMayMatch(bytes, typed);
     if (result.brokenCards > 0)
         Log::write("The address book at %@ has %d broken cards; they are left out", path, result.brokenCards);
-    else if (result.people.isEmpty() && !bytes.trimmed().isEmpty())
+    else if (result.cards == 0 && !bytes.trimmed().isEmpty())
         Log::write("The address book at %@ holds no vCard", path);
     people.append(std::move(result.people));
 }
@@ -59,6 +70,16 @@ QString VCardAddressBook::configuredPath()
 
 QList<AddressBookPerson> VCardAddressBook::allPeople() const
 {
+    return read(QString());
+}
+
+QList<AddressBookPerson> VCardAddressBook::peopleWhoMayMatch(const QString& typed) const
+{
+    return read(typed.isNull() ? QStringLiteral("") : typed);
+}
+
+QList<AddressBookPerson> VCardAddressBook::read(const QString& typed) const
+{
     QList<AddressBookPerson> people;
     const QFileInfo info(m_path);
     if (!info.exists()) {
@@ -66,7 +87,7 @@ QList<AddressBookPerson> VCardAddressBook::allPeople() const
         return people;
     }
     if (!info.isDir()) {
-        readFile(m_path, people);
+        readFile(m_path, typed, people);
         return people;
     }
     QStringList files;
@@ -78,6 +99,6 @@ QList<AddressBookPerson> VCardAddressBook::allPeople() const
     }
     std::sort(files.begin(), files.end());
     for (const QString& file : files)
-        readFile(file, people);
+        readFile(file, typed, people);
     return people;
 }

@@ -19,7 +19,10 @@ public:
     QString path() const { return m_path; }
     // The files of a folder are read in the order of their paths, the cards of a file in order.
     QList<AddressBookPerson> allPeople() const override;
+    QList<AddressBookPerson> peopleWhoMayMatch(const QString& typed) const override;
 
 private:
+    QList<AddressBookPerson> read(const QString& typed) const;
+
     QString m_path;
 };

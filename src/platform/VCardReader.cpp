@@ -1,24 +1,25 @@
 #include "platform/VCardReader.h"
 
+#include "platform/VCardCard.h"
 #include "platform/VCardValue.h"
 
 #include <QStringDecoder>
+#include <QThread>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cstring>
+#include <future>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+using namespace vcard;
 
 namespace {
 
 enum class Name { Begin, End, Version, Fn, N, Email, Agent, Other };
-
-// One physical line, without its line break.
-struct Span {
-    const char* begin = nullptr;
-    const char* end = nullptr;
-
-    bool isEmpty() const { return begin == end; }
-    QByteArrayView view() const { return QByteArrayView(begin, end - begin); }
-};
 
 class Lines {
 public:
@@ -46,36 +47,6 @@ private:
     const char* m_end;
 };
 
-// A content line as it stands in the text: its first line and the lines that continue it, each
-// either folded (it starts with a blank) or after a quoted-printable soft line break ("=" at the
-// end of the line before).
-struct ContentLine {
-    struct Piece {
-        Span span;
-        bool softBreak;
-    };
-    Span first;
-    QVarLengthArray<Piece, 2> more;
-
-    // The line unfolded. 2.1 folds as mail headers do, so the blank that starts a folded line is
-    // part of the value there; later versions insert it and unfolding takes it out.
-    QByteArrayView whole(bool foldKeepsBlank, QByteArray& buffer) const
-    {
-        if (more.isEmpty())
-            return first.view();
-        buffer = first.view().toByteArray();
-        for (const Piece& piece : more) {
-            QByteArrayView text = piece.span.view();
-            if (piece.softBreak)
-                buffer.chop(1);
-            else if (!foldKeepsBlank)
-                text = text.sliced(1);
-            buffer.append(text);
-        }
-        return buffer;
-    }
-};
-
 Name nameOf(Span line)
 {
     const char* p = line.begin;
@@ -85,25 +56,24 @@ Name nameOf(Span line)
             start = p + 1;
         ++p;
     }
-    const auto is = [&](const char* name) {
-        const qsizetype length = qsizetype(std::strlen(name));
-        return p - start == length && qstrnicmp(start, length, name, length) == 0;
-    };
-    if (is("EMAIL"))
-        return Name::Email;
-    if (is("FN"))
-        return Name::Fn;
-    if (is("N"))
-        return Name::N;
-    if (is("BEGIN"))
-        return Name::Begin;
-    if (is("END"))
-        return Name::End;
-    if (is("VERSION"))
-        return Name::Version;
-    if (is("AGENT"))
-        return Name::Agent;
-    return Name::Other;
+    switch (p - start) {
+    case 1:
+        return isWord(start, p, "n") ? Name::N : Name::Other;
+    case 2:
+        return isWord(start, p, "fn") ? Name::Fn : Name::Other;
+    case 3:
+        return isWord(start, p, "end") ? Name::End : Name::Other;
+    case 5:
+        if (isWord(start, p, "email"))
+            return Name::Email;
+        if (isWord(start, p, "begin"))
+            return Name::Begin;
+        return isWord(start, p, "agent") ? Name::Agent : Name::Other;
+    case 7:
+        return isWord(start, p, "version") ? Name::Version : Name::Other;
+    default:
+        return Name::Other;
+    }
 }
 
 // The value after the colon, without surrounding blanks.
@@ -117,56 +87,19 @@ QByteArrayView rawValue(Span line)
 bool isVCardMarker(Span line)
 {
     const QByteArrayView value = rawValue(line);
-    return qstrnicmp(value.data(), value.size(), "VCARD", 5) == 0;
+    return isWord(value.data(), value.data() + value.size(), "vcard");
 }
 
-struct Card {
-    QByteArrayView version;
-    QVarLengthArray<ContentLine, 1> names;
-    QVarLengthArray<ContentLine, 1> structuredNames;
-    QVarLengthArray<ContentLine, 2> emails;
-};
+// With a needle, only the cards that may hold it are decoded.
+VCardReader::Result readUtf8(QByteArrayView text, QByteArrayView needle = {})
 
-AddressBookPerson personOf(const Card& card)
-{
-    const bool foldKeepsBlank = card.version.startsWith("2.");
-    QByteArray buffer;
-    AddressBookPerson person;
-    for (const ContentLine& line : card.names) {
-        const VCardValue value(line.whole(foldKeepsBlank, buffer));
-        const QString name = value.text().trimmed();
-        if (value.isValid() && !name.isEmpty()) {
-            person.compositeName = name;
-            break;
-        }
-    }
-    if (person.compositeName.isNull() && !card.structuredNames.isEmpty()) {
-        const VCardValue value(card.structuredNames.front().whole(foldKeepsBlank, buffer));
-        const QStringList parts = value.components();
-        QStringList ordered;
-        for (int index : { 3, 1, 2, 0, 4 }) {
-            if (!parts.value(index).isEmpty())
-                ordered.append(parts.value(index));
-        }
-        if (!ordered.isEmpty())
-            person.compositeName = ordered.join(u' ');
-    }
-    for (const ContentLine& line : card.emails) {
-        const VCardValue value(line.whole(foldKeepsBlank, buffer));
-        if (value.isValid())
-            person.emails.append(value.text().trimmed());
-    }
-    return person;
-}
-
-VCardReader::Result readUtf8(QByteArrayView text)
 {
     VCardReader::Result result;
     Lines lines(text);
     bool inCard = false;
     int nesting = 0;
     bool agentWithoutValue = false;
-    Card card;
+    VCardCard card;
     while (!lines.atEnd()) {
         ContentLine line { lines.next(), {} };
         if (line.first.isEmpty())
@@ -203,7 +136,7 @@ VCardReader::Result readUtf8(QByteArrayView text)
                     ++result.brokenCards;
                 inCard = true;
                 nesting = 0;
-                card = Card();
+                card.clear();
             }
             agentWithoutValue = false;
             continue;
@@ -215,7 +148,9 @@ VCardReader::Result readUtf8(QByteArrayView text)
             if (nesting > 0) {
                 --nesting;
             } else {
-                result.people.append(personOf(card));
+                ++result.cards;
+                if (needle.isEmpty() || card.mayHold(needle))
+                    result.people.append(card.person());
                 inCard = false;
             }
             continue;
@@ -245,19 +180,104 @@ VCardReader::Result readUtf8(QByteArrayView text)
     return result;
 }
 
-} // namespace
+// Where the text may be cut into parts that each read as they would within the whole: at the
+// start of a line "BEGIN:VCARD" that continues no line (it starts with no blank, and the line
+// before does not end in "=", as a quoted-printable value that goes on does) and does not follow
+// an agent, whose own card it would be. Near the even cuts.
+QList<qsizetype> cuts(QByteArrayView text, int parts)
+{
+    QList<qsizetype> at { 0 };
+    for (int part = 1; part < parts; ++part) {
+        const qsizetype from = std::max(at.back() + 1, text.size() * part / parts);
+        if (from >= text.size())
+            break;
+        Lines lines(text.sliced(from));
+        // The line cut into, whose start is not known.
+        lines.next();
+        std::optional<Span> before;
+        std::optional<Span> property;
+        while (!lines.atEnd()) {
+            const Span line = lines.next();
+            const bool continues = !line.isEmpty() && (line.begin[0] == ' ' || line.begin[0] == '\t');
+            const bool safe = before && (before->isEmpty() || before->end[-1] != '=') && property
+                && nameOf(*property) != Name::Agent;
+            if (safe && !continues && nameOf(line) == Name::Begin && isVCardMarker(line)) {
+                at.append(line.begin - text.data());
+                break;
+            }
+            before = line;
+            if (!line.isEmpty() && !continues)
+                property = line;
+        }
+    }
+    at.append(text.size());
+    return at;
+}
 
-VCardReader::Result VCardReader::read(QByteArrayView text)
+// Big texts are read in parts side by side, one thread each but the first, and put together in
+// order, as if read in one.
+VCardReader::Result readInParts(QByteArrayView text, QByteArrayView needle, int parts)
+{
+    if (parts <= 0) {
+        constexpr qsizetype kPartBytes = 1 << 20;
+        constexpr qsizetype kMostParts = 4;
+        parts = int(std::clamp<qsizetype>(
+            text.size() / kPartBytes, 1, std::min<qsizetype>(kMostParts, QThread::idealThreadCount() / 2)));
+    }
+    const QList<qsizetype> at = cuts(text, parts);
+    const auto part = [&](qsizetype i) { return text.sliced(at[i], at[i + 1] - at[i]); };
+    std::vector<std::future<VCardReader::Result>> others;
+    std::vector<VCardReader::Result> inPlace;
+    for (qsizetype i = 1; i + 1 < at.size(); ++i) {
+        try {
+            others.push_back(std::async(std::launch::async, readUtf8, part(i), needle));
+        } catch (const std::system_error&) {
+            // No thread to be had: this one reads the part itself.
+            others.push_back({});
+            inPlace.push_back(readUtf8(part(i), needle));
+        }
+    }
+    VCardReader::Result result = readUtf8(part(0), needle);
+    auto inPlaceNext = inPlace.begin();
+    for (std::future<VCardReader::Result>& other : others) {
+        VCardReader::Result next = other.valid() ? other.get() : std::move(*inPlaceNext++);
+        result.people.append(std::move(next.people));
+        result.cards += next.cards;
+        result.brokenCards += next.brokenCards;
+    }
+    return result;
+}
+
+VCardReader::Result readAny(QByteArrayView text, QByteArrayView needle, int parts)
 {
     if (text.startsWith("\xEF\xBB\xBF"))
-        return readUtf8(text.sliced(3));
+        return readInParts(text.sliced(3), needle, parts);
     for (const auto& [mark, encoding] : { std::pair { "\xFF\xFE", QStringConverter::Utf16LE },
              std::pair { "\xFE\xFF", QStringConverter::Utf16BE } }) {
         if (text.startsWith(mark)) {
             QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
             const QByteArray utf8 = QString(decoder(text.sliced(2))).toUtf8();
-            return readUtf8(utf8);
+            return readInParts(utf8, needle, parts);
         }
     }
-    return readUtf8(text);
+    return readInParts(text, needle, parts);
+}
+
+} // namespace
+
+VCardReader::Result VCardReader::read(QByteArrayView text, int parts)
+{
+    return readAny(text, {}, parts);
+}
+
+VCardReader::Result VCardReader::readPeopleWhoMayMatch(QByteArrayView text, const QString& typed, int parts)
+{
+    QByteArray needle;
+    for (QChar c : typed) {
+        // Other letters have other cases in other encodings; every card is read for them.
+        if (c.unicode() >= 0x80)
+            return read(text, parts);
+        needle.append(char(lower(uchar(c.unicode()))));
+    }
+    return readAny(text, needle, parts);
 }

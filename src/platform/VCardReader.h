@@ -14,8 +14,15 @@ class VCardReader {
 public:
     struct Result {
         QList<AddressBookPerson> people;
+        // Whole cards, whether their people were decoded or not.
+        int cards = 0;
         int brokenCards = 0;
     };
 
-    static Result read(QByteArrayView text);
+    // A big text is read in parts side by side; parts (1 or more) says into how many.
+    static Result read(QByteArrayView text, int parts = 0);
+    // Only the people whose name or one of whose e-mail values may contain the typed text,
+    // ignoring case; the other cards are left undecoded, which makes a search fast. Everyone for
+    // a text that is not plain ASCII, and for an empty one.
+    static Result readPeopleWhoMayMatch(QByteArrayView text, const QString& typed, int parts = 0);
 };

@@ -200,6 +200,11 @@ QString VCardValue::decoded() const
     return decodeDefault(bytes);
 }
 
+QString VCardValue::plainText(QByteArrayView bytes)
+{
+    return decodeDefault(bytes);
+}
+
 QString VCardValue::text() const
 {
     return unescape(decoded());

@@ -16,6 +16,8 @@ public:
     bool isQuotedPrintable() const { return m_quotedPrintable; }
 
     QString text() const;
+    // The text of value bytes that need no decoding: UTF-8, or Latin-1 from an old writer.
+    static QString plainText(QByteArrayView bytes);
     // The parts of a structured value (N: family; given; additional; prefixes; suffixes), each
     // with its list of values joined by a blank.
     QStringList components() const;

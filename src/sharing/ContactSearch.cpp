@@ -3,6 +3,30 @@
 #include "platform/AddressBook.h"
 #include "platform/Log.h"
 
+namespace {
+
+bool isAscii(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Whether text in lower case contains t, which is in lower case already. An ASCII text lower-cases
+// letter for letter, so it is compared in place; any other is lower-cased first.
+bool lowerContains(const QString& text, const QString& t)
+{
+    if (!isAscii(text))
+        return text.toLower().contains(t);
+    if (!isAscii(t))
+        return false;
+    return text.contains(t, Qt::CaseInsensitive);
+}
+
+} // namespace
+
 QList<QVariantMap> ContactSearch::matches(const QList<AddressBookPerson>& people, const QString& typed)
 {
     QList<QVariantMap> entries;
@@ -12,8 +36,7 @@ QList<QVariantMap> ContactSearch::matches(const QList<AddressBookPerson>& people
         for (const QString& e : person.emails) {
             if (e.isEmpty())
                 Log::write("Blank email...");
-            const bool match
-                = !t.isEmpty() && (e.toLower().contains(t) || (!n.isNull() && n.toLower().contains(t)));
+            const bool match = !t.isEmpty() && (lowerContains(e, t) || (!n.isNull() && lowerContains(n, t)));
             if (!match)
                 continue;
             const QVariantMap entry { { QStringLiteral("name"), n.isNull() ? QStringLiteral("") : n },
@@ -30,5 +53,5 @@ QList<QVariantMap> ContactSearch::search(const AddressBook& book, const QString&
 {
     if (typed.isEmpty())
         return {};
-    return matches(book.allPeople(), typed);
+    return matches(book.peopleWhoMayMatch(typed), typed);
 }

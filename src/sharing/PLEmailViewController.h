@@ -1,9 +1,12 @@
 #pragma once
 
 #include "sharing/KTWEmailTextTableCellController.h"
+#include "sharing/ZKChooseContactTable.h"
 #include "sharing/ZKChooseContactTableController.h"
 #include "storage/PLRecording.h"
+#include "ui/ActivityIndicator.h"
 #include "ui/AlertViewDelegate.h"
+#include "ui/TableView.h"
 #include "ui/TableViewDataSource.h"
 #include "ui/TableViewDelegate.h"
 #include "ui/ViewController.h"
@@ -15,13 +18,10 @@
 
 class BackendModel;
 class PLSharingContext;
-class ZKChooseContactTable;
 struct Notification;
 
 namespace ui {
-class ActivityIndicator;
 class BarButtonItem;
-class TableView;
 } // namespace ui
 
 // The e-mail screen, shown modally in its own navigation stack: To:, From: and Subject: rows, with

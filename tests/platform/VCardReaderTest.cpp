@@ -70,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, VCardReading,
         Case { "3.0 folding takes out one blank",
             card("3.0", "FN:Fitz\r\n gerald\r\nEMAIL:f@very\r\n\t-long.example\r\n"),
             { "Fitzgerald | f@very-long.example" } },
+        Case { "a parameter folded onto the next line",
+            card("3.0", "FN:Ann\r\nEMAIL;TYPE=\r\n INTERNET:ann@a.example\r\n"), { "Ann | ann@a.example" } },
         Case { "2.1 folding keeps the blank", card("2.1", "FN:Fitz\r\n Gerald\r\nEMAIL:f@g.example\r\n"),
             { "Fitz Gerald | f@g.example" } },
         Case { "escapes", card("4.0", "FN:Smith\\, John\\; Jr.\\nBack\\\\slash\\x\r\nEMAIL:j@s.example\r\n"),
@@ -123,3 +125,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, VCardReading,
             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return name;
     });
+
+TEST(VCardReader, ReadingInPartsGivesWhatReadingInOneGives)
+{
+    // Cards whose line before a BEGIN:VCARD continues, or names an agent, between plain ones.
+    const QByteArray tricky
+        = card(
+              "2.1", "FN:Quoted\r\nNOTE;ENCODING=QUOTED-PRINTABLE:a=\r\nBEGIN:VCARD\r\nEMAIL:q@q.example\r\n")
+        + card("2.1",
+            "FN:Boss\r\nAGENT:\r\n\r\nBEGIN:VCARD\r\nFN:Agent\r\nEND:VCARD\r\nEMAIL:boss@b.example\r\n")
+        + card("3.0", "FN:Folded\r\nEMAIL:f@x.\r\n BEGIN:VCARD\r\n") + "BEGIN:VCARD\r\nFN:Cut\r\n"
+        + card("3.0", "FN:Ann Lee\r\nEMAIL:ann@home.example\r\n");
+    QByteArray text;
+    for (int i = 0; i < 40; ++i)
+        text += card("3.0",
+                    "FN:Person " + QByteArray::number(i) + "\r\nEMAIL:p" + QByteArray::number(i)
+                        + "@x.example\r\n")
+            + tricky;
+    const VCardReader::Result whole = VCardReader::read(text, 1);
+    ASSERT_EQ(whole.people.size(), 200);
+    ASSERT_EQ(whole.brokenCards, 40);
+    for (int parts = 2; parts <= 24; ++parts) {
+        SCOPED_TRACE(parts);
+        const VCardReader::Result inParts = VCardReader::read(text, parts);
+        EXPECT_EQ(describe(inParts.people), describe(whole.people));
+        EXPECT_EQ(inParts.cards, whole.cards);
+        EXPECT_EQ(inParts.brokenCards, whole.brokenCards);
+        EXPECT_EQ(describe(VCardReader::readPeopleWhoMayMatch(text, "ann", parts).people),
+            describe(VCardReader::readPeopleWhoMayMatch(text, "ann", 1).people));
+    }
+}

@@ -4,7 +4,9 @@
 
 #include "LogCapture.h"
 
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,47 @@ TEST(ContactSearch, MatchesAddressesAndNamesIgnoringCaseInBookOrder)
         EXPECT_EQ(describe(ContactSearch::matches(people, QString::fromUtf8(c.typed))), c.entries);
     }
     EXPECT_EQ(ContactSearch::matches(people, "example").size(), 12);
+}
+
+// The search reads only the cards that may match; it must find what a search of every card finds,
+// and log the same lines.
+TEST(ContactSearch, LeavingOutCardsThatCannotMatchChangesNothing)
+{
+    QFile fixtureFile(fixture());
+    ASSERT_TRUE(fixtureFile.open(QIODevice::ReadOnly));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("book.vcf");
+    QFile book(path);
+    ASSERT_TRUE(book.open(QIODevice::WriteOnly));
+    book.write(fixtureFile.readAll());
+    // Letters that lower-case to ASCII, a name made of N, and a 2.1 card whose name is folded.
+    book.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:\xc4\xb0lker\r\nEMAIL:oz@x.example\r\nEND:VCARD\r\n"
+               "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Kaya\r\nEMAIL:kaya@\xe2\x84\xaa"
+               "elvin.example\r\nEND:VCARD\r\n"
+               "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Stone;Rae;;;\r\nEMAIL:rs@x.example\r\nEND:VCARD\r\n"
+               "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Fold\r\n Ed\r\nEMAIL:fe@x.example\r\nEND:VCARD\r\n");
+    book.close();
+
+    const VCardAddressBook addressBook(path);
+    QStringList texts { "rae stone", "ann lee", "smith, j", "fold ed", "i", "ilker", "kelvin", "KAYA@K", "",
+        " " };
+    for (const AddressBookPerson& person : addressBook.allPeople()) {
+        const QStringList values = person.emails + QStringList { person.compositeName };
+        for (const QString& text : values) {
+            const QString lower = text.toLower();
+            for (qsizetype at = 0; at < lower.size(); ++at)
+                texts << lower.mid(at, 2) << lower.mid(at, 5);
+        }
+    }
+    for (const QString& typed : texts) {
+        SCOPED_TRACE(typed.toStdString());
+        LogCapture all;
+        const QList<QVariantMap> expected = ContactSearch::matches(addressBook.allPeople(), typed);
+        const QStringList expectedLog = all.lines();
+        all.clear();
+        EXPECT_EQ(describe(ContactSearch::search(addressBook, typed)), describe(expected));
+        EXPECT_EQ(all.lines(), typed.isEmpty() ? QStringList() : expectedLog);
+    }
 }
 
 TEST(ContactSearch, ABlankAddressIsLoggedAndStillListedWhenItsNameMatches)

@@ -1,5 +1,6 @@
 // libFuzzer target for the vCard reader: any bytes read as an address book give people whose
-// names and addresses are clean text, the same people at every read, and a search over them.
+// names and addresses are clean text, the same people read in one part or in several, a search
+// over them, and no person left out that a search of everyone would find.
 #include "platform/Log.h"
 #include "platform/VCardReader.h"
 #include "platform/VCardValue.h"
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     (void)quiet;
     const QByteArrayView text(reinterpret_cast<const char*>(data), qsizetype(size));
-    const VCardReader::Result result = VCardReader::read(text);
+    const VCardReader::Result result = VCardReader::read(text, 1);
     require(result.brokenCards >= 0, "negative count of broken cards");
     require(result.people.size() + result.brokenCards <= text.count('\n') + 1, "more cards than lines");
     for (const AddressBookPerson& person : result.people) {
@@ -43,16 +44,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const QString& email : person.emails)
             require(!email.isNull() && isTrimmed(email), "an address that is null or not trimmed");
     }
-    const VCardReader::Result again = VCardReader::read(text);
-    require(again.brokenCards == result.brokenCards && again.people.size() == result.people.size(),
-        "a second read differs");
+    const VCardReader::Result inParts = VCardReader::read(text, 3);
+    require(inParts.brokenCards == result.brokenCards && inParts.cards == result.cards
+            && inParts.people.size() == result.people.size(),
+        "reading in parts counts otherwise");
     for (qsizetype i = 0; i < result.people.size(); ++i)
-        require(again.people[i].compositeName == result.people[i].compositeName
-                && again.people[i].emails == result.people[i].emails,
-            "a second read differs");
+        require(inParts.people[i].compositeName == result.people[i].compositeName
+                && inParts.people[i].emails == result.people[i].emails,
+            "reading in parts reads otherwise");
 
-    for (const char* typed : { "a", "\xc3\xbc", "example" })
-        ContactSearch::matches(result.people, QString::fromUtf8(typed));
+    for (const char* typed : { "a", "e@", "\xc3\xbc" }) {
+        const QString t = QString::fromUtf8(typed);
+        const QList<QVariantMap> all = ContactSearch::matches(result.people, t);
+        const QList<QVariantMap> some
+            = ContactSearch::matches(VCardReader::readPeopleWhoMayMatch(text, t, 2).people, t);
+        require(all == some, "leaving out the cards that cannot match changed the search");
+    }
     // The whole input as one content line.
     const VCardValue line(text);
     line.text();
