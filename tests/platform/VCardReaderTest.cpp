@@ -134,7 +134,7 @@ TEST(VCardReader, ReadingInPartsGivesWhatReadingInOneGives)
               "2.1", "FN:Quoted\r\nNOTE;ENCODING=QUOTED-PRINTABLE:a=\r\nBEGIN:VCARD\r\nEMAIL:q@q.example\r\n")
         + card("2.1",
             "FN:Boss\r\nAGENT:\r\n\r\nBEGIN:VCARD\r\nFN:Agent\r\nEND:VCARD\r\nEMAIL:boss@b.example\r\n")
-        + card("3.0", "FN:Folded\r\nEMAIL:f@x.\r\n BEGIN:VCARD\r\n") + "BEGIN:VCARD\r\nFN:Cut\r\n"
+        + card("3.0", "FN:Folded\r\nEMAIL:f@x\r\n .BEGIN:VCARD\r\n") + "BEGIN:VCARD\r\nFN:Cut\r\n"
         + card("3.0", "FN:Ann Lee\r\nEMAIL:ann@home.example\r\n");
     QByteArray text;
     for (int i = 0; i < 40; ++i)
