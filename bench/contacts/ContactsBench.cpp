@@ -59,8 +59,8 @@ double grepCount(const QString& text, const QString& path)
 {
     const QByteArray pattern = text.toUtf8();
     const QByteArray file = QFile::encodeName(path);
-    char* argv[] = { const_cast<char*>("grep"), const_cast<char*>("-ci"), const_cast<char*>(pattern.constData()),
-        const_cast<char*>(file.constData()), nullptr };
+    char* argv[] = { const_cast<char*>("grep"), const_cast<char*>("-ci"),
+        const_cast<char*>(pattern.constData()), const_cast<char*>(file.constData()), nullptr };
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -132,7 +132,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rounds = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 9;
+    const int rounds
+        = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 9;
     QTemporaryDir home;
     Paths::setHome(home.path());
     UserDefaults::resetStandardUserDefaults();
@@ -195,12 +196,11 @@ int main(int argc, char** argv)
     }
 
     // A fast typist: a key every 5 ms, so that the searches overlap. The main thread's longest
-    // pause is seen from a timer ticking every millisecond.
+    // pause is seen from a timer ticking every millisecond, first with nothing typed.
     to->setText(QString());
     clock.longest = 0;
-    double lastTick = seconds();
+    double lastTick = 0;
     double longestPause = 0;
-    double longestKeystroke = 0;
     QTimer ticks;
     ticks.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticks, &QTimer::timeout, [&] {
@@ -208,20 +208,30 @@ int main(int argc, char** argv)
         longestPause = std::max(longestPause, now - lastTick);
         lastTick = now;
     });
-    ticks.start(1);
-    for (const QChar c : kTyped) {
-        const double due = seconds() + 0.005;
+    const auto runFor = [](double duration) {
+        const double due = seconds() + duration;
         while (seconds() < due)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    };
+    lastTick = seconds();
+    ticks.start(1);
+    runFor(0.05);
+    const double idlePause = longestPause;
+    longestPause = 0;
+    double longestKeystroke = 0;
+    for (const QChar c : kTyped) {
+        runFor(0.005);
         const double start = seconds();
         QTest::keyClick(to, c.toLatin1());
         longestKeystroke = std::max(longestKeystroke, seconds() - start);
     }
     waitForSearches();
+    runFor(0.01);
     ticks.stop();
-    std::printf("main thread, a key every 5 ms: longest pause %.2f ms (a tick is 1 ms); longest hand-over "
-                "%.2f ms, longest keystroke %.2f ms\n",
-        longestPause * 1000, clock.longest * 1000, longestKeystroke * 1000);
+    std::printf(
+        "main thread, ticking every 1 ms: longest pause %.2f ms with nothing typed, %.2f ms while a key "
+        "is typed every 5 ms; there the longest hand-over took %.2f ms, the longest keystroke %.2f ms\n",
+        idlePause * 1000, longestPause * 1000, clock.longest * 1000, longestKeystroke * 1000);
     std::printf("contacts: worst ratio %.2f (goal 2)\n", worst);
     return 0;
 }

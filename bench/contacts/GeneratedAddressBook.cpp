@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -14,9 +15,9 @@ const QStringList kFamily { "Müller", "Schmidt", "Weber", "Dubois", "Nowak", "G
     "Yılmaz", "Papadopoulos", "Van der Berg", "Ivanova", "Becker", "Moreau", "Silva", "Nakamura" };
 const QStringList kDomains { "example.org", "mail.example", "post.example.net", "work.example.com",
     "uni-example.edu", "ferienhaus-example.de" };
-const QStringList kWords { "met", "at", "the", "conference", "in", "spring", "call", "about", "the", "project",
-    "birthday", "in", "June", "prefers", "e-mail", "to", "phone", "calls", "neighbour", "from", "number",
-    "twelve" };
+const QStringList kWords { "met", "at", "the", "conference", "in", "spring", "call", "about", "the",
+    "project", "birthday", "in", "June", "prefers", "e-mail", "to", "phone", "calls", "neighbour", "from",
+    "number", "twelve" };
 
 // Lower-case ASCII for the local part of an address.
 QString plain(const QString& name)
@@ -70,7 +71,9 @@ QByteArray GeneratedAddressBook::generate(int cards)
         card += version == 21 ? "VERSION:2.1\r\n" : version == 30 ? "VERSION:3.0\r\n" : "VERSION:4.0\r\n";
         const QByteArray n = (family + ';' + given + ";;;").toUtf8();
         const QByteArray fn = (given + ' ' + family).toUtf8();
-        if (version == 21) {
+        // 2.1 writers encode only what is not ASCII.
+        const bool ascii = std::all_of(fn.begin(), fn.end(), [](char c) { return uchar(c) < 0x80; });
+        if (version == 21 && !ascii) {
             card += "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:" + quotedPrintable(n) + "\r\n";
             card += "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:" + quotedPrintable(fn) + "\r\n";
         } else {
@@ -79,16 +82,16 @@ QByteArray GeneratedAddressBook::generate(int cards)
         card += "UID:" + QByteArray::number(quint64(random()) << 20 | quint64(i), 16) + "\r\n";
         const int addresses = 1 + int(random() % 3);
         for (int a = 0; a < addresses; ++a) {
-            const QByteArray address = (plain(given) + (a == 0 ? "." : QString::number(a)) + plain(family) + '@'
-                + pick(kDomains))
-                                           .toUtf8();
+            const QByteArray address
+                = (plain(given) + (a == 0 ? "." : QString::number(a)) + plain(family) + '@' + pick(kDomains))
+                      .toUtf8();
             if (a == 2)
                 card += "item1.EMAIL;type=INTERNET:" + address + "\r\nitem1.X-ABLabel:other\r\n";
             else if (version == 21)
                 card += QByteArray(a == 0 ? "EMAIL;PREF;INTERNET:" : "EMAIL;INTERNET:") + address + "\r\n";
             else
-                card += QByteArray(a == 0 ? "EMAIL;TYPE=INTERNET,HOME:" : "EMAIL;TYPE=INTERNET,WORK:") + address
-                    + "\r\n";
+                card += QByteArray(a == 0 ? "EMAIL;TYPE=INTERNET,HOME:" : "EMAIL;TYPE=INTERNET,WORK:")
+                    + address + "\r\n";
         }
         card += "TEL;TYPE=CELL:+49 17" + QByteArray::number(10000000 + random() % 89999999) + "\r\n";
         if (random() % 2)
@@ -107,8 +110,9 @@ QByteArray GeneratedAddressBook::generate(int cards)
             QByteArray photo;
             for (int b = 0; b < 3000; ++b)
                 photo += char(random());
-            card += folded((version == 21 ? "PHOTO;ENCODING=BASE64;TYPE=JPEG:" : "PHOTO;ENCODING=b;TYPE=JPEG:")
-                + photo.toBase64());
+            card
+                += folded((version == 21 ? "PHOTO;ENCODING=BASE64;TYPE=JPEG:" : "PHOTO;ENCODING=b;TYPE=JPEG:")
+                    + photo.toBase64());
         }
         card += "REV:2024-06-11T10:00:00Z\r\nEND:VCARD\r\n";
         book += card;

@@ -20,7 +20,7 @@ namespace {
 // What a content line's value is without decoding it: its bytes, and whether they are its text as
 // UTF-8 (else Latin-1) with nothing to decode: not folded, no encoding or character set named, no
 // escapes. Two letters, the capital I with a dot above and the Kelvin sign, lower-case to ASCII
-// letters; a value with a byte that may start either one counts as not plain too.
+// letters; a value with either counts as not plain too.
 struct PlainValue {
     bool valid = false;
     bool plain = false;
@@ -46,6 +46,22 @@ bool contains(QByteArrayView bytes, char c)
     return !bytes.isEmpty() && std::memchr(bytes.data(), c, size_t(bytes.size())) != nullptr;
 }
 
+// The capital I with a dot above (C4 B0) and the Kelvin sign (E2 84 AA).
+bool holdsLetterLowerCasingToAscii(QByteArrayView bytes)
+{
+    for (const char* p = bytes.data(), *end = p + bytes.size();
+         (p = static_cast<const char*>(std::memchr(p, '\xC4', size_t(end - p))));) {
+        if (++p != end && *p == '\xB0')
+            return true;
+    }
+    for (const char* p = bytes.data(), *end = p + bytes.size();
+         (p = static_cast<const char*>(std::memchr(p, '\xE2', size_t(end - p))));) {
+        if (++p != end && *p == '\x84' && ++p != end && *p == '\xAA')
+            return true;
+    }
+    return false;
+}
+
 PlainValue plainValueOf(const ContentLine& line)
 {
     const QByteArrayView text = line.first.view();
@@ -68,7 +84,7 @@ PlainValue plainValueOf(const ContentLine& line)
     const QByteArrayView head(text.data(), colon);
     PlainValue value { true, line.more.isEmpty(), QByteArrayView(colon + 1, text.data() + text.size()) };
     value.plain = value.plain && !(contains(head, ';') && namesEncoding(head)) && !contains(value.bytes, '\\')
-        && !contains(value.bytes, '\xC4') && !contains(value.bytes, '\xE2');
+        && !holdsLetterLowerCasingToAscii(value.bytes);
     return value;
 }
 

@@ -27,9 +27,9 @@ bool lowerContains(const QString& text, const QString& t)
 
 } // namespace
 
-QList<QVariantMap> ContactSearch::matches(const QList<AddressBookPerson>& people, const QString& typed)
+QList<ContactEntry> ContactSearch::matches(const QList<AddressBookPerson>& people, const QString& typed)
 {
-    QList<QVariantMap> entries;
+    QList<ContactEntry> entries;
     const QString t = typed.toLower();
     for (const AddressBookPerson& person : people) {
         const QString& n = person.compositeName;
@@ -39,8 +39,7 @@ QList<QVariantMap> ContactSearch::matches(const QList<AddressBookPerson>& people
             const bool match = !t.isEmpty() && (lowerContains(e, t) || (!n.isNull() && lowerContains(n, t)));
             if (!match)
                 continue;
-            const QVariantMap entry { { QStringLiteral("name"), n.isNull() ? QStringLiteral("") : n },
-                { QStringLiteral("email"), e } };
+            ContactEntry entry { n.isNull() ? QStringLiteral("") : n, e };
             if (e.isEmpty())
                 Log::write("Empty email in dictionary...");
             entries.append(entry);
@@ -49,7 +48,7 @@ QList<QVariantMap> ContactSearch::matches(const QList<AddressBookPerson>& people
     return entries;
 }
 
-QList<QVariantMap> ContactSearch::search(const AddressBook& book, const QString& typed)
+QList<ContactEntry> ContactSearch::search(const AddressBook& book, const QString& typed)
 {
     if (typed.isEmpty())
         return {};

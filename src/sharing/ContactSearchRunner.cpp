@@ -84,7 +84,7 @@ ContactSearchRunner::~ContactSearchRunner()
 
 void ContactSearchRunner::search(const QString& typed)
 {
-    const QList<QVariantMap> entries = ContactSearch::search(*m_book, typed);
+    const QList<ContactEntry> entries = ContactSearch::search(*m_book, typed);
     if (const Delivery delivery = *m_delivery)
         delivery(typed, entries);
 }
@@ -104,7 +104,7 @@ void ContactSearchRunner::start(const QString& typed)
     }
     std::thread([delivery = m_delivery, book = m_book, typed, target = relay()] {
         Flights& f = flights();
-        QList<QVariantMap> entries = ContactSearch::search(*book, typed);
+        QList<ContactEntry> entries = ContactSearch::search(*book, typed);
         {
             std::lock_guard lock(f.lock);
             --f.scanning;

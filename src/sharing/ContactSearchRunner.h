@@ -1,8 +1,8 @@
 #pragma once
 
+#include "sharing/ContactEntry.h"
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 #include <chrono>
 #include <functional>
@@ -20,7 +20,7 @@ class ContactSearchRunner {
 public:
     static constexpr std::chrono::milliseconds kQuitWait { 2000 };
 
-    using Delivery = std::function<void(const QString& typed, const QList<QVariantMap>& entries)>;
+    using Delivery = std::function<void(const QString& typed, const QList<ContactEntry>& entries)>;
 
     ContactSearchRunner(std::shared_ptr<const AddressBook> book, Delivery delivery);
     ~ContactSearchRunner();

@@ -26,7 +26,7 @@ Label* contactLabel(const QFont& font, QWidget* parent)
 } // namespace
 
 UIContactsCellNewMessage::UIContactsCellNewMessage(
-    const QVariantMap& person, const QString& reuseIdentifier, QWidget* parent)
+    const ContactEntry& person, const QString& reuseIdentifier, QWidget* parent)
     : TableViewCell(Style::Default, reuseIdentifier, parent)
     , m_nameLabel(contactLabel(Font::boldSystemFontOfSize(14), contentView()))
     , m_emailLabel(contactLabel(Font::systemFontOfSize(14), contentView()))
@@ -37,11 +37,11 @@ UIContactsCellNewMessage::UIContactsCellNewMessage(
     layoutSubviews();
 }
 
-void UIContactsCellNewMessage::setPerson(const QVariantMap& person)
+void UIContactsCellNewMessage::setPerson(const ContactEntry& person)
 {
     m_person = person;
-    m_nameLabel->setText(person.value(QStringLiteral("name")).toString());
-    m_emailLabel->setText(person.value(QStringLiteral("email")).toString());
+    m_nameLabel->setText(person.name);
+    m_emailLabel->setText(person.email);
 }
 
 void UIContactsCellNewMessage::setSeparatorColor(const QColor& color)

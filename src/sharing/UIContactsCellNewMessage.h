@@ -2,8 +2,8 @@
 
 #include "ui/TableViewCell.h"
 
+#include "sharing/ContactEntry.h"
 #include <QColor>
-#include <QVariantMap>
 
 namespace ui {
 class Label;
@@ -14,11 +14,11 @@ class Label;
 class UIContactsCellNewMessage : public ui::TableViewCell {
     Q_OBJECT
 public:
-    UIContactsCellNewMessage(const QVariantMap& person, const QString& reuseIdentifier,
+    UIContactsCellNewMessage(const ContactEntry& person, const QString& reuseIdentifier,
         QWidget* parent = nullptr); // initWithPerson:reuseidentifier:
 
-    QVariantMap person() const { return m_person; }
-    void setPerson(const QVariantMap& person);
+    ContactEntry person() const { return m_person; }
+    void setPerson(const ContactEntry& person);
     ui::Label* nameLabel() const { return m_nameLabel; }
     ui::Label* emailLabel() const { return m_emailLabel; }
     // The line under the row.
@@ -31,6 +31,6 @@ protected:
 private:
     ui::Label* m_nameLabel;
     ui::Label* m_emailLabel;
-    QVariantMap m_person;
+    ContactEntry m_person;
     QColor m_separator;
 };

@@ -16,7 +16,7 @@ ZKChooseContactTable::ZKChooseContactTable(const QRect& frame, ZKChooseContactTa
     , m_controller(controller)
     , m_separatorColor(QColor::fromRgbF(0.3f, 0.3f, 0.3f, 0.8f))
     , m_searches(std::make_unique<ContactSearchRunner>(std::move(addressBook),
-          [this](const QString& typed, const QList<QVariantMap>& entries) { searchEnded(typed, entries); }))
+          [this](const QString& typed, const QList<ContactEntry>& entries) { searchEnded(typed, entries); }))
 {
     setGeometry(frame);
     setDelegate(this);
@@ -44,7 +44,7 @@ void ZKChooseContactTable::updateContactListFromDb(const QString& typed)
     m_searches->search(typed);
 }
 
-void ZKChooseContactTable::searchEnded(const QString& typed, const QList<QVariantMap>& entries)
+void ZKChooseContactTable::searchEnded(const QString& typed, const QList<ContactEntry>& entries)
 {
     if (!m_controller)
         return;
@@ -58,7 +58,7 @@ void ZKChooseContactTable::searchEnded(const QString& typed, const QList<QVarian
         reloadMyTableWithList(entries);
 }
 
-void ZKChooseContactTable::reloadMyTableWithList(const QList<QVariantMap>& list)
+void ZKChooseContactTable::reloadMyTableWithList(const QList<ContactEntry>& list)
 {
     setContactsList(list);
     reloadData();
@@ -71,7 +71,7 @@ int ZKChooseContactTable::numberOfRowsInSection(ui::TableView*, int)
 
 ui::TableViewCell* ZKChooseContactTable::cellForRowAtIndexPath(ui::TableView*, const ui::IndexPath& indexPath)
 {
-    const QVariantMap entry = m_contactsList.value(indexPath.row);
+    const ContactEntry entry = m_contactsList.value(indexPath.row);
     auto* cell = qobject_cast<UIContactsCellNewMessage*>(dequeueReusableCellWithIdentifier(kReuseIdentifier));
     if (cell)
         cell->setPerson(entry);
@@ -85,6 +85,5 @@ void ZKChooseContactTable::didSelectRowAtIndexPath(ui::TableView*, const ui::Ind
 {
     deselectRowAtIndexPath(indexPath, false);
     if (m_controller && indexPath.row < m_contactsList.size())
-        m_controller->toFieldContactSelectedFromChooseContactTable(
-            m_contactsList.at(indexPath.row).value(QStringLiteral("email")).toString());
+        m_controller->toFieldContactSelectedFromChooseContactTable(m_contactsList.at(indexPath.row).email);
 }

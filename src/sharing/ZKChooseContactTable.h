@@ -4,8 +4,8 @@
 #include "ui/TableViewDataSource.h"
 #include "ui/TableViewDelegate.h"
 
+#include "sharing/ContactEntry.h"
 #include <QList>
-#include <QVariantMap>
 
 #include <memory>
 
@@ -35,10 +35,10 @@ public:
     void refreshContactListWithUsername(const QString& typed);
     // The same search on the calling thread, with its outcome.
     void updateContactListFromDb(const QString& typed);
-    void reloadMyTableWithList(const QList<QVariantMap>& list);
+    void reloadMyTableWithList(const QList<ContactEntry>& list);
 
-    QList<QVariantMap> contactsList() const { return m_contactsList; }
-    void setContactsList(const QList<QVariantMap>& list) { m_contactsList = list; }
+    QList<ContactEntry> contactsList() const { return m_contactsList; }
+    void setContactsList(const QList<ContactEntry>& list) { m_contactsList = list; }
     QColor separatorColor() const { return m_separatorColor; }
 
     // The controller is going: the outcomes of searches still running, and taps, reach nobody.
@@ -57,10 +57,10 @@ public:
     void didSelectRowAtIndexPath(ui::TableView*, const ui::IndexPath& indexPath) override;
 
 private:
-    void searchEnded(const QString& typed, const QList<QVariantMap>& entries);
+    void searchEnded(const QString& typed, const QList<ContactEntry>& entries);
 
     ZKChooseContactTableController* m_controller;
-    QList<QVariantMap> m_contactsList;
+    QList<ContactEntry> m_contactsList;
     QColor m_separatorColor;
     std::unique_ptr<ContactSearchRunner> m_searches;
 };

@@ -44,7 +44,7 @@ int main(int argc, char** argv)
         QCoreApplication app(argc, argv);
         g_book = new GatedAddressBook(QList<AddressBookPerson> { { "Ann", { "ann@a.example" } } }, !scanning);
         ContactSearchRunner runner(std::shared_ptr<GatedAddressBook>(g_book, [](GatedAddressBook*) {}),
-            [&](const QString&, const QList<QVariantMap>&) { ++delivered; });
+            [&](const QString&, const QList<ContactEntry>&) { ++delivered; });
         for (int i = 0; i < kSearches; ++i)
             runner.start(QStringLiteral("ann"));
         // The main thread handles no event from here on.

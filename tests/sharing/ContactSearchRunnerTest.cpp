@@ -39,7 +39,7 @@ protected:
     std::unique_ptr<ContactSearchRunner> makeRunner()
     {
         return std::make_unique<ContactSearchRunner>(
-            book, [this](const QString& typed, const QList<QVariantMap>& e) {
+            book, [this](const QString& typed, const QList<ContactEntry>& e) {
                 delivered.append(
                     { typed, e.size(), isMainThread(), ContactSearchRunner::inFlight().handingOver });
             });

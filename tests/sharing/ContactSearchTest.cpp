@@ -18,11 +18,11 @@ QString fixture()
         + QStringLiteral("/tests/platform/data/contacts/awkward.vcf");
 }
 
-QStringList describe(const QList<QVariantMap>& entries)
+QStringList describe(const QList<ContactEntry>& entries)
 {
     QStringList lines;
-    for (const QVariantMap& entry : entries)
-        lines.append(entry.value("name").toString() + " | " + entry.value("email").toString());
+    for (const ContactEntry& entry : entries)
+        lines.append(entry.name + " | " + entry.email);
     return lines;
 }
 
@@ -96,7 +96,7 @@ TEST(ContactSearch, LeavingOutCardsThatCannotMatchChangesNothing)
     for (const QString& typed : texts) {
         SCOPED_TRACE(typed.toStdString());
         LogCapture all;
-        const QList<QVariantMap> expected = ContactSearch::matches(addressBook.allPeople(), typed);
+        const QList<ContactEntry> expected = ContactSearch::matches(addressBook.allPeople(), typed);
         const QStringList expectedLog = all.lines();
         all.clear();
         EXPECT_EQ(describe(ContactSearch::search(addressBook, typed)), describe(expected));

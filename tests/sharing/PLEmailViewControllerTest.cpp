@@ -296,9 +296,8 @@ TEST_F(EmailScreen, SearchesThatEndAfterTheScreenHasGoneChangeNothing)
 
 TEST_F(EmailScreen, ContactRowsShowNameAboveAddressAndShrinkLongTexts)
 {
-    UIContactsCellNewMessage cell({ { "name", "Bartholomew Fitzgerald-Ashcombe-Smythe of Much Wenlock" },
-                                      { "email", "ann@home.example" } },
-        "MyIdentifier");
+    UIContactsCellNewMessage cell(
+        { "Bartholomew Fitzgerald-Ashcombe-Smythe of Much Wenlock", "ann@home.example" }, "MyIdentifier");
     cell.resize(320, ZKChooseContactTable::kRowHeight);
     EXPECT_EQ(cell.nameLabel()->geometry(), QRect(10, 0, 300, 22));
     EXPECT_EQ(cell.emailLabel()->geometry(), QRect(10, 22, 300, 22));

@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     for (const char* typed : { "a", "e@", "\xc3\xbc" }) {
         const QString t = QString::fromUtf8(typed);
-        const QList<QVariantMap> all = ContactSearch::matches(result.people, t);
-        const QList<QVariantMap> some
+        const QList<ContactEntry> all = ContactSearch::matches(result.people, t);
+        const QList<ContactEntry> some
             = ContactSearch::matches(VCardReader::readPeopleWhoMayMatch(text, t, 2).people, t);
         require(all == some, "leaving out the cards that cannot match changed the search");
     }
