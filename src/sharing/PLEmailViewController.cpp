@@ -96,7 +96,8 @@ void PLEmailViewController::loadView()
     m_table = new ui::TableView(ui::TableView::Style::Plain, view);
     m_table->setGeometry(view->rect());
     m_table->setRowHeight(kRowHeight);
-    m_table->setBackgroundColor(Qt::transparent);
+    // The form's own white: a clear table shows nothing of the view under it.
+    m_table->setBackgroundColor(Qt::white);
     m_table->setAllowsSelectionDuringEditing(true);
     m_table->setDataSource(this);
     m_table->setDelegate(this);
@@ -105,8 +106,10 @@ void PLEmailViewController::loadView()
     // A white spinner needs a dark ground to show on the white form.
     auto* spinnerBox = new ui::Label(view);
     spinnerBox->setBackgroundColor(QColor(0, 0, 0, 150));
-    spinnerBox->setGeometry((kViewWidth - kSpinnerBox) / 2, searchFrame().center().y() - kSpinnerBox / 2,
-        kSpinnerBox, kSpinnerBox);
+    // Under the rows, above the keyboard.
+    const int spinnerMiddle = (3 * kRowHeight + searchFrame().bottom()) / 2;
+    spinnerBox->setGeometry(
+        (kViewWidth - kSpinnerBox) / 2, spinnerMiddle - kSpinnerBox / 2, kSpinnerBox, kSpinnerBox);
     spinnerBox->hide();
     m_spinnerBox = spinnerBox;
     m_spinner = new ui::ActivityIndicator(ui::ActivityIndicator::Style::WhiteLarge, spinnerBox);
