@@ -55,10 +55,6 @@ PLEmailViewController::PLEmailViewController(
 PLEmailViewController::~PLEmailViewController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    // The view, and the chooser in it, go after this screen; searches still running must find
-    // nobody to tell.
-    if (m_chooseContactTable)
-        m_chooseContactTable->forgetController();
     if (m_table) {
         m_table->setDataSource(nullptr);
         m_table->setDelegate(nullptr);

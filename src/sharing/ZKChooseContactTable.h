@@ -16,7 +16,7 @@ class ZKChooseContactTableController;
 // The list of address-book entries laid over the e-mail form under its To: row. Every search
 // ends by showing the chooser (some entries) or hiding it (none); its rows change only when the
 // search's text is still the address being typed. Tapping a row hands that address back to the
-// controller.
+// controller. Searches still running when the chooser goes, with the screen, hand over to nobody.
 class ZKChooseContactTable : public ui::TableView,
                              public ui::TableViewDataSource,
                              public ui::TableViewDelegate {
@@ -40,9 +40,6 @@ public:
     QList<ContactEntry> contactsList() const { return m_contactsList; }
     void setContactsList(const QList<ContactEntry>& list) { m_contactsList = list; }
     QColor separatorColor() const { return m_separatorColor; }
-
-    // The controller is going: the outcomes of searches still running, and taps, reach nobody.
-    void forgetController() { m_controller = nullptr; }
 
     // The table's own, beside the data source's of the same names.
     using ui::TableView::cellForRowAtIndexPath;
