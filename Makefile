@@ -11,7 +11,7 @@ NAME      ?=
 all: build
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps $(BUILD)
 
 configure: deps
 	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_ARGS) >/dev/null

@@ -1,6 +1,10 @@
 #include "GeneratedLibrary.h"
 
+#include "platform/Paths.h"
+#include "storage/RecordingsSchema.h"
+
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 
@@ -27,16 +31,46 @@ struct City {
 const City kCities[] = { { 52.520008, 13.404954 }, { 48.856613, 2.352222 }, { 40.712776, -74.005974 },
     { 35.676192, 139.650311 }, { -33.868820, 151.209296 } };
 
+int pick(std::mt19937& random, int n)
+{
+    return std::uniform_int_distribution<int>(0, n - 1)(random);
+}
+
+// A default date title, or one a user typed.
+QString makeTitle(std::mt19937& random, double created)
+{
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    if (pick(random, 100) < 35)
+        return english.toString(QDateTime::fromSecsSinceEpoch(qint64(created)), "ddd MMM d h:mm AP");
+    QString title
+        = QStringLiteral("%1 %2 %3")
+              .arg(kActions[pick(random, 10)], kLinks[pick(random, 5)], kSubjects[pick(random, 10)]);
+    if (pick(random, 2))
+        title += QStringLiteral(" %1 %2").arg(kLinks[pick(random, 5)], kTopics[pick(random, 12)]);
+    if (!pick(random, 4))
+        title += QStringLiteral(" %1").arg(pick(random, 200));
+    return title;
+}
+
 } // namespace
+
+QStringList titles(int count)
+{
+    std::mt19937 random(7);
+    QStringList result;
+    result.reserve(count);
+    for (int i = 0; i < count; ++i)
+        result.append(
+            makeTitle(random, 1.7e9 - std::uniform_real_distribution<double>(0, 3 * 365 * 86400.0)(random)));
+    return result;
+}
 
 void generate(const QString& path, int count)
 {
     std::mt19937 random(7);
-    const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
+    const auto pick = [&](int n) { return GeneratedLibrary::pick(random, n); };
     const auto uniform
         = [&](double a, double b) { return std::uniform_real_distribution<double>(a, b)(random); };
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
-
     sqlite3* db = nullptr;
     sqlite3_open(QFile::encodeName(path).constData(), &db);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -49,16 +83,7 @@ void generate(const QString& path, int count)
     for (int i = 0; i < count; ++i) {
         const double created = now - uniform(0, 3 * 365 * 86400.0);
         const double stamp = pick(5) ? created : created + uniform(0, 30 * 86400.0); // some were renamed
-        QString title;
-        if (pick(100) < 35) {
-            title = english.toString(QDateTime::fromSecsSinceEpoch(qint64(created)), "ddd MMM d h:mm AP");
-        } else {
-            title = QStringLiteral("%1 %2 %3").arg(kActions[pick(10)], kLinks[pick(5)], kSubjects[pick(10)]);
-            if (pick(2))
-                title += QStringLiteral(" %1 %2").arg(kLinks[pick(5)], kTopics[pick(12)]);
-            if (!pick(4))
-                title += QStringLiteral(" %1").arg(pick(200));
-        }
+        const QString title = makeTitle(random, created);
         const QString folder = pick(10) < 6 ? kPlainFolders[pick(20)] : QString();
         double latitude = -1.0;
         double longitude = -1.0;
@@ -106,6 +131,17 @@ FolderList folders()
     list.append(keywordFolder());
     list.append(locationFolder());
     return list;
+}
+
+void createInHome(int count)
+{
+    QDir().mkpath(Paths::recordingsDirectory());
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(Paths::databasePath()).constData(), &db);
+    for (const char* statement : RecordingsSchema::kStatements)
+        sqlite3_exec(db, statement, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    generate(Paths::databasePath(), count);
 }
 
 } // namespace GeneratedLibrary

@@ -17,6 +17,11 @@ inline const QGeoCoordinate kBerlin(52.520008, 13.404954);
 
 // Writes `count` rows into the database at `path` (which must hold the recordings table).
 void generate(const QString& path, int count);
+// Makes the home folder's database with the launch's schema statements and writes `count` rows.
+void createInHome(int count);
+
+// `count` titles as generate() makes them, without a database.
+QStringList titles(int count);
 
 // The user's folder list: the plain folders, a keyword folder and a location folder.
 FolderList folders();

@@ -5,10 +5,8 @@
 #include "platform/Paths.h"
 #include "storage/FolderSelection.h"
 #include "storage/PLRecordingsDataModel.h"
-#include "storage/RecordingsSchema.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QLocale>
@@ -181,15 +179,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir home;
     Paths::setHome(home.path());
-    QDir().mkpath(Paths::recordingsDirectory());
-    {
-        sqlite3* db = nullptr;
-        sqlite3_open(QFile::encodeName(Paths::databasePath()).constData(), &db);
-        for (const char* statement : RecordingsSchema::kStatements)
-            sqlite3_exec(db, statement, nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    }
-    GeneratedLibrary::generate(Paths::databasePath(), kRecordings);
+    GeneratedLibrary::createInHome(kRecordings);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     std::printf("library: %d recordings, %lld plain folders, %d cores\n", kRecordings,
         static_cast<long long>(GeneratedLibrary::kPlainFolders.size()), QThread::idealThreadCount());

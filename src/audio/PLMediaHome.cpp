@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/MainThread.h"
 #include "platform/NotificationCenter.h"
+#include "platform/SimulatedClock.h"
 
 #include <QMutexLocker>
 
@@ -26,10 +27,14 @@ PLMediaHome::TimeSource& timeSource()
     return source;
 }
 
+std::atomic<uint64_t> largestRecording { 0 };
+
 double now()
 {
     if (const PLMediaHome::TimeSource& source = timeSource())
         return source();
+    if (SimulatedClock::inUse())
+        return SimulatedClock::now();
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
@@ -61,6 +66,11 @@ void requestAlert(const QString& title, const QString& message, const QString& b
 void PLMediaHome::setTimeSource(TimeSource source)
 {
     timeSource() = std::move(source);
+}
+
+void PLMediaHome::setLargestRecording(uint64_t packets)
+{
+    largestRecording = packets;
 }
 
 PLMediaHome::PLMediaHome()
@@ -124,18 +134,21 @@ void PLMediaHome::startRecording(const QString& path)
     state.currentPacket = 0;
     completeAudioFormat(state.dataFormat);
 
-    // The queue stopped at a pause goes before its successor comes.
-    if (state.queue) {
-        state.queue->dispose();
-        state.queue.reset();
-    }
+    const bool resuming = CurrentState == kEngineRecordingPaused;
+    std::unique_ptr<AudioInputQueue> previous = std::move(state.queue);
     state.queue = AudioInputQueue::create(state.dataFormat, AudioInputCallback, this);
     if (state.queue) {
         state.dataFormat = state.queue->streamDescription();
         state.queue->setVolume(1.0f);
     }
+    // The queue stopped at a pause hands its successor the frames short of a packet, so that the
+    // file holds one unbroken stream, and goes.
+    if (previous) {
+        if (resuming && state.queue)
+            state.queue->continueFrom(*previous);
+        previous->dispose();
+    }
 
-    const bool resuming = CurrentState == kEngineRecordingPaused;
     if (resuming) {
         state.audioFile = m_recordingFile.get();
         state.currentPacket = int64_t(m_currentRecordingPacketPosition);
@@ -147,27 +160,40 @@ void PLMediaHome::startRecording(const QString& path)
         m_recordingFileError = result;
         state.audioFile = m_recordingFile.get();
         m_writeErrorShown = false;
+        m_recordingFull = false;
         pauseTime = 0;
     }
     // IMA4 has no magic cookie, so there is none to copy from the queue to the file.
 
+    // The clock's reading for the start comes before the queue's: audio recorded after this
+    // instant, and no earlier, is counted.
+    const double startedAt = now();
+    int32_t started = kAudioQueueErrInvalidQueue;
     if (state.queue) {
         const uint32_t bytes = recordBufferSize(state.dataFormat, state.queue->maximumOutputPacketSize(), 0.1f);
         for (AudioQueueBuffer*& buffer : state.buffers) {
             state.queue->allocateBuffer(bytes, &buffer);
             state.queue->enqueueBuffer(buffer);
         }
-        state.queue->start();
+        started = state.queue->start();
         state.queue->addPropertyListener(kAudioQueueProperty_IsRunning, AQListenerCallback, this);
     }
 
     if (resuming) {
-        mStartTime = mStartTime + (now() - pauseTime);
+        mStartTime = mStartTime + (startedAt - pauseTime);
     } else {
         pauseTime = 0;
-        mStartTime = now();
+        mStartTime = startedAt;
     }
     CurrentState = kEngineRecording;
+
+    // Nothing is recorded while the microphone is gone or cannot be opened: the listener hears
+    // of an interruption (again), so that the screens show the recording paused until the
+    // device delivers once more.
+    if (session.isInterrupted())
+        session.restateInterruption();
+    else if (started != kAudioQueueNoError)
+        session.beginInterruption();
 }
 
 void AudioInputCallback(void* inUserData, AudioInputQueue* inAQ, AudioQueueBuffer* inBuffer, uint32_t inNumPackets,
@@ -176,15 +202,35 @@ void AudioInputCallback(void* inUserData, AudioInputQueue* inAQ, AudioQueueBuffe
     Q_UNUSED(inPacketDesc); // IMA4 packets are all one size
     auto* engine = static_cast<PLMediaHome*>(inUserData);
     InputQueueState& state = engine->m_recordState;
+    uint32_t packets = inNumPackets;
     int32_t status = AiffcFile::kParam;
-    if (state.audioFile)
-        status = state.audioFile->writePackets(state.currentPacket, inNumPackets, inBuffer->mAudioData,
-                                               inBuffer->mAudioDataByteSize);
-    else if (engine->m_recordingFileError != AiffcFile::kNoError)
+    if (AiffcFile* file = state.audioFile) {
+        // What would pass the file's 32-bit sizes is not written: the recording stops and is
+        // kept instead.
+        uint64_t capacity = file->packetCapacity();
+        if (const uint64_t largest = largestRecording.load())
+            capacity = std::min(capacity, largest);
+        const auto at = uint64_t(state.currentPacket.load());
+        const uint64_t room = capacity > at ? capacity - at : 0;
+        if (packets > room) {
+            packets = uint32_t(room);
+            if (!engine->m_recordingFull.exchange(true)) {
+                performOnMainThread(
+                    [engine, file, alive = std::weak_ptr<int>(engine->m_lifetime)] {
+                        if (alive.lock())
+                            engine->stopFullRecording(file);
+                    },
+                    false);
+            }
+        }
+        status = file->writePackets(
+            state.currentPacket, packets, inBuffer->mAudioData, packets * state.dataFormat.mBytesPerPacket);
+    } else if (engine->m_recordingFileError != AiffcFile::kNoError) {
         status = engine->m_recordingFileError;
+    }
 
     if (status == AiffcFile::kNoError) {
-        state.currentPacket += inNumPackets;
+        state.currentPacket += packets;
     } else {
         Log::write("Input Callback: AudioFileWritePackets: Error: %d", status);
         if (!engine->m_writeErrorShown.exchange(true))
@@ -211,9 +257,11 @@ void PLMediaHome::pauseSystemFromInterupt()
 
 void PLMediaHome::pauseRecording()
 {
-    pauseTime = now();
+    // Not at once: what was heard up to the pause reaches the file. The instant is read after the
+    // queue has stopped, so that what it recorded until then is counted.
     if (m_recordState.queue)
-        m_recordState.queue->stop(true);
+        m_recordState.queue->stop(false);
+    pauseTime = now();
     m_currentRecordingPacketPosition = int32_t(uint32_t(uint64_t(m_recordState.currentPacket.load())));
     CurrentState = kEngineRecordingPaused;
 }
@@ -223,6 +271,10 @@ void PLMediaHome::stopRecording()
     CurrentState = kEngineIdle;
     InputQueueState& state = m_recordState;
     AudioInputQueue* queue = state.queue.get();
+    // Stopped first, so that the flush also delivers the device's last samples and the frames
+    // short of a packet.
+    if (queue && queue->isRunning())
+        queue->stop(false);
     if (!queue || queue->flush() != kAudioQueueNoError)
         Log::write("Couldn't flush queue from recording");
     if (!queue || queue->stop(true) != kAudioQueueNoError)
@@ -243,6 +295,7 @@ void PLMediaHome::closePausedRecording()
     if (CurrentState != kEngineRecordingPaused)
         return;
     if (m_recordState.queue) {
+        m_recordState.queue->flush();
         m_recordState.queue->dispose();
         m_recordState.queue.reset();
     }
@@ -250,6 +303,21 @@ void PLMediaHome::closePausedRecording()
         m_recordingFile->close();
     m_recordState.audioFile = nullptr;
     m_recordingFile.reset();
+}
+
+void PLMediaHome::stopFullRecording(const AiffcFile* file)
+{
+    const int32_t state = CurrentState;
+    if (m_recordingFile.get() != file || (state != kEngineRecording && state != kEngineRecordingPaused))
+        return; // that recording has ended meanwhile
+    Log::write(
+        "Recording stopped: its file can hold no more than %d packets", m_recordState.currentPacket.load());
+    NotificationCenter::defaultCenter().post(QStringLiteral("RecordingInterrupted"));
+    stopRecording();
+    requestAlert(QStringLiteral("Recording Stopped"),
+        QStringLiteral("This recording has reached the largest size an audio file can hold, about 50 "
+                       "hours, and was stopped. Everything recorded is kept."),
+        QStringLiteral("OK"));
 }
 
 void PLMediaHome::enableLevelMetering(bool recording)

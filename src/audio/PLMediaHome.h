@@ -33,6 +33,8 @@ extern uint64_t totalNumberPackets; // packets of the file being played
 // Posted on the main thread when the engine needs an alert shown, with the user-info keys
 // "title", "message" and "cancelButtonTitle"; the screens' layer shows it.
 inline const QString kAlertRequestNotification = QStringLiteral("MurmurAlertRequest");
+// The engine also posts "RecordingInterrupted" when it stops a recording by itself, since its file
+// can hold no more: the screens then stop showing it as running.
 
 struct InputQueueState
 {
@@ -100,6 +102,9 @@ public:
     // function restores the default, a monotonic clock.
     using TimeSource = std::function<double()>;
     static void setTimeSource(TimeSource source);
+    // Tests: a recording stops at that many packets instead of at the most its file can hold; 0
+    // restores that.
+    static void setLargestRecording(uint64_t packets);
 
 private:
     friend void interruptionListener(void* inClientData, uint32_t inInterruptionState);
@@ -110,6 +115,7 @@ private:
 
     void pauseRecording();
     void closePausedRecording();
+    void stopFullRecording(const AiffcFile* file);
     std::shared_ptr<AudioOutputQueue> outputQueue() const;
     void setOutputQueue(std::shared_ptr<AudioOutputQueue> queue);
 
@@ -125,6 +131,10 @@ private:
     int32_t m_recordingFileError = 0;
     // The write-error alert comes once per recording; every failure is still logged.
     std::atomic<bool> m_writeErrorShown{false};
+    // Set when the recording's file can hold no more: what comes after is not written.
+    std::atomic<bool> m_recordingFull { false };
+    // Calls left on the main thread's queue for later hold it weakly: they find the engine gone.
+    const std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
     // The listener thread reads the output queue while the main thread may replace it.
     mutable QMutex m_playQueueMutex;
 };

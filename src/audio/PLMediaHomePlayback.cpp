@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -19,14 +20,15 @@ uint32_t playbackBufferSize(const AudioStreamBasicDescription& format, uint32_t 
 {
     if (format.mFramesPerPacket == 0)
         return std::max(maxPacketSize, kLargestPlaybackBuffer);
-    auto size = uint32_t(format.mSampleRate / format.mFramesPerPacket * double(seconds) * maxPacketSize);
-    if (size > kLargestPlaybackBuffer) {
-        if (maxPacketSize < size)
-            size = kLargestPlaybackBuffer;
-    } else if (size < kSmallestPlaybackBuffer) {
-        size = kSmallestPlaybackBuffer;
-    }
-    return size;
+    // Decided before it becomes an integer: a file may state any rate, and a size beyond 32 bits
+    // has no integer value.
+    const double size
+        = std::floor(format.mSampleRate / format.mFramesPerPacket * double(seconds) * maxPacketSize);
+    if (size > kLargestPlaybackBuffer)
+        return maxPacketSize >= size ? maxPacketSize : kLargestPlaybackBuffer;
+    if (!(size >= kSmallestPlaybackBuffer))
+        return kSmallestPlaybackBuffer;
+    return uint32_t(size);
 }
 
 } // namespace

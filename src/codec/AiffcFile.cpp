@@ -227,6 +227,15 @@ uint32_t AiffcFile::packetSizeUpperBound() const
     return d->layout.bytesPerPacket;
 }
 
+uint64_t AiffcFile::packetCapacity() const
+{
+    // The FORM size counts all but the first 8 bytes of the file, a pad byte after the data too.
+    const uint64_t largestDataEnd = kLargestFile - 1;
+    if (d->layout.bytesPerPacket == 0 || largestDataEnd <= d->layout.dataStart)
+        return 0;
+    return (largestDataEnd - d->layout.dataStart) / d->layout.bytesPerPacket;
+}
+
 int32_t AiffcFile::writePackets(int64_t startPacket, uint32_t numPackets, const void* data, uint32_t bytes)
 {
     if (d->fd < 0 || startPacket < 0 || (numPackets > 0 && !data)
@@ -241,9 +250,9 @@ int32_t AiffcFile::writePackets(int64_t startPacket, uint32_t numPackets, const 
         return kParam;
     if (numPackets == 0)
         return kNoError;
+    if (uint64_t(startPacket) + numPackets > packetCapacity())
+        return kTooLarge;
     const uint64_t offset = d->layout.dataStart + uint64_t(startPacket) * d->layout.bytesPerPacket;
-    if (offset + bytes + 1 > kLargestFile)
-        return kIOError;
     if (!d->headerOwed) {
         // Whatever follows those packets (a cut packet, trailing chunks) goes.
         if (::ftruncate(d->fd, off_t(d->layout.dataStart + endPacket * d->layout.bytesPerPacket)) != 0

@@ -18,9 +18,10 @@ public:
         kFileNotFound = -43,
         kPermission = -54,
         kIOError = -36,
-        kBadFile = -1000,      // not an AIFF-C file we can read
-        kUnsupported = -1001,  // a compression other than 'ima4'
+        kBadFile = -1000, // not an AIFF-C file we can read
+        kUnsupported = -1001, // a compression other than 'ima4'
         kNotWritable = -1002,
+        kTooLarge = -1003, // more than the file's 32-bit sizes can count
         kParam = -50,
     };
 
@@ -43,8 +44,12 @@ public:
     uint64_t audioDataByteCount() const;
     double estimatedDuration() const; // packetCount() x 64 / sample rate
     uint32_t packetSizeUpperBound() const;
+    // The most packets the file can hold: its chunk sizes are 32-bit. About 50.9 hours of one
+    // channel at 44100 Hz.
+    uint64_t packetCapacity() const;
 
-    // Writes numPackets whole packets (bytes = numPackets x bytesPerPacket) at startPacket.
+    // Writes numPackets whole packets (bytes = numPackets x bytesPerPacket) at startPacket;
+    // kTooLarge, writing nothing, when they would pass packetCapacity().
     int32_t writePackets(int64_t startPacket, uint32_t numPackets, const void* data, uint32_t bytes);
     // Reads up to *ioNumPackets packets from startPacket, within packetCount(); on return
     // *ioNumPackets and *outBytes say how many were read (0 at the end: not an error).

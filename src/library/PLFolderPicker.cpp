@@ -3,6 +3,7 @@
 #include "library/BarTint.h"
 #include "library/PLFolderPickerDelegate.h"
 #include "ui/Autoresizing.h"
+#include "ui/BarButton.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Label.h"
 #include "ui/PickerView.h"
@@ -11,6 +12,10 @@
 #include <QPointer>
 
 using namespace ui;
+
+namespace {
+constexpr int kCaptionGap = 6;
+} // namespace
 
 PLFolderPicker::PLFolderPicker(
     const QRect& frame, bool withToolbar, PLFolderPickerDelegate* delegate, QWidget* parent)
@@ -27,16 +32,18 @@ PLFolderPicker::PLFolderPicker(
         Autoresizing::setMask(m_toolbar, Autoresizing::FlexibleWidth);
         m_doneButton = new BarButtonItem(BarButtonItem::SystemItem::Done, {}, this);
         QPointer<BarButtonItem> done(m_doneButton);
-        m_doneButton->setAction([delegate, done] {
-            if (delegate)
+        m_doneButton->setAction([target = DelegatePointer<PLFolderPickerDelegate>(delegate), done] {
+            if (PLFolderPickerDelegate* delegate = target)
                 delegate->pickerDone(done);
         });
         m_toolbar->setItems(
             { new BarButtonItem(BarButtonItem::SystemItem::FlexibleSpace, {}, this), m_doneButton });
 
-        // Over the toolbar; the label takes no touches, so Done still gets them.
+        // Over the toolbar, centred in the room that Done leaves, so that it does not crowd the
+        // button; the label takes no touches, so Done still gets them.
         m_caption = new Label(QStringLiteral("Please choose a folder"), this);
-        m_caption->setGeometry(m_toolbar->geometry());
+        const int room = m_toolbar->buttonFor(m_doneButton)->x() - kCaptionGap;
+        m_caption->setGeometry(kCaptionGap, 0, std::max(0, room - kCaptionGap), Toolbar::kHeight);
         m_caption->setTextAlignment(Qt::AlignCenter);
         m_caption->setTextColor(Qt::white);
         m_caption->setBackgroundColor(Qt::transparent);

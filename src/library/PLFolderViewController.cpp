@@ -12,6 +12,7 @@
 #include "ui/Animation.h"
 #include "ui/Autoresizing.h"
 #include "ui/BarButtonItem.h"
+#include "ui/Keyboard.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
@@ -24,6 +25,7 @@ const QString kFolderCell = QStringLiteral("FolderCell");
 const QString kShaken = QStringLiteral("Shaken");
 const QString kKeyboardWillShow = QStringLiteral("UIKeyboardWillShowNotification");
 const QString kKeyboardWillHide = QStringLiteral("UIKeyboardWillHideNotification");
+const QString kTextDidEndEditing = QStringLiteral("UITextFieldTextDidEndEditingNotification");
 
 constexpr int kViewWidth = 320;
 constexpr int kViewHeight = 416;
@@ -49,11 +51,6 @@ PLFolderViewController::PLFolderViewController(PLLibraryContext& context, QObjec
 PLFolderViewController::~PLFolderViewController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    if (m_folderTable) {
-        m_folderTable->setDataSource(nullptr);
-        m_folderTable->setDelegate(nullptr);
-        m_folderTable->setTouchDelegate(nullptr);
-    }
 }
 
 void PLFolderViewController::loadView()
@@ -97,6 +94,11 @@ void PLFolderViewController::viewWillAppear(bool animated)
     center.addObserver(this, kShaken, [this](const Notification&) { shake(); });
     center.addObserver(this, kKeyboardWillShow, [this](const Notification&) { keyboardWillShow(); });
     center.addObserver(this, kKeyboardWillHide, [this](const Notification&) { setViewMovedDown(); });
+    // The end of the rename restores the view even where no keyboard says it hides.
+    center.addObserver(this, kTextDidEndEditing, [this](const Notification& n) {
+        if (n.object && n.object == m_currentlyActiveTextField.data())
+            setViewMovedDown();
+    });
 }
 
 void PLFolderViewController::viewDidAppear(bool animated)
@@ -121,7 +123,15 @@ ui::TableView* PLFolderViewController::folderTable()
 void PLFolderViewController::setCurrentlyActiveTableViewCell(ui::TableViewCell* cell)
 {
     m_currentlyActiveTableViewCell = cell;
-    m_activeRow = cell ? folderTable()->indexPathForCell(cell) : ui::IndexPath();
+}
+
+ui::IndexPath PLFolderViewController::activeRow() const
+{
+    // Asked each time: rows dragged since the edit began have moved it. The table keeps the
+    // edited cell on its row even out of sight.
+    return m_folderTable && m_currentlyActiveTableViewCell
+        ? m_folderTable->indexPathForCell(m_currentlyActiveTableViewCell)
+        : ui::IndexPath();
 }
 
 PLFolderList* PLFolderViewController::folderList()
@@ -149,10 +159,14 @@ int PLFolderViewController::numberOfRowsInSection(ui::TableView*, int)
 ui::TableViewCell* PLFolderViewController::cellForRowAtIndexPath(
     ui::TableView* tableView, const ui::IndexPath& indexPath)
 {
-    auto* cell
-        = static_cast<PLFolderTableViewCell*>(tableView->dequeueReusableCellWithIdentifier(kFolderCell));
-    if (!cell)
+    ui::TableViewCell* reused = tableView->dequeueReusableCellWithIdentifier(kFolderCell);
+    auto* cell = qobject_cast<PLFolderTableViewCell*>(reused);
+    if (!cell) {
+        // Another kind of cell under our identifier is of no use here.
+        if (reused)
+            reused->deleteLater();
         cell = new PLFolderTableViewCell(QRect(0, 0, kViewWidth, 50), kFolderCell, this);
+    }
     cell->setShowsReorderControl(true);
     cell->setAccessoryType(ui::TableViewCell::AccessoryType::DisclosureIndicator);
     cell->setContent(recordForRow(indexPath.row));
@@ -286,9 +300,8 @@ void PLFolderViewController::keyboardWillShow()
 {
     m_isMovedUp = true;
     shrinkView(kMoveUpSeconds, [this] {
-        // The edited cell stays on its row even out of sight, so ask where the row is.
-        const QRect row = m_folderTable->rectForRowAtIndexPath(m_activeRow).translated(
-            0, -m_folderTable->contentOffset());
+        const QRect row = m_folderTable->rectForRowAtIndexPath(activeRow())
+                              .translated(0, -m_folderTable->contentOffset());
         if (!m_folderTable->viewport()->rect().intersects(row))
             scrollToActiveCell();
     });
@@ -300,6 +313,10 @@ void PLFolderViewController::setViewMovedUp(bool movedUp)
         setViewMovedDown();
         return;
     }
+    // Only an on-screen keyboard covers the rows; with a physical one nothing is hidden, and a
+    // shrunk view would leave a dead band at the bottom of the window.
+    if (!ui::Keyboard::instance().isVisible())
+        return;
     shrinkView(kMoveUpSeconds, [this] { scrollToActiveCell(); });
 }
 
@@ -331,6 +348,7 @@ void PLFolderViewController::setViewMovedDown()
 
 void PLFolderViewController::scrollToActiveCell()
 {
-    if (m_currentlyActiveTableViewCell && m_activeRow.isValid())
-        m_folderTable->scrollToRowAtIndexPath(m_activeRow, ui::TableView::ScrollPosition::Middle, true);
+    const ui::IndexPath row = activeRow();
+    if (row.isValid())
+        m_folderTable->scrollToRowAtIndexPath(row, ui::TableView::ScrollPosition::Middle, true);
 }

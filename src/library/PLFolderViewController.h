@@ -98,6 +98,8 @@ private:
     // Shrinks the view for the keyboard unless it already is; the keyboard notice and a rename
     // near the bottom both ask, in either order, and the view must shrink once.
     void shrinkView(double seconds, std::function<void()> finished);
+    // The row of the cell being edited, else an invalid path.
+    ui::IndexPath activeRow() const;
     void scrollToActiveCell();
     void presentInNavigation(ui::ViewController* screen);
     FolderRecord recordForRow(int row) const;
@@ -109,9 +111,6 @@ private:
     ui::IndexPath m_currentDeletePath;
     QPointer<ui::TextField> m_currentlyActiveTextField;
     QPointer<ui::TableViewCell> m_currentlyActiveTableViewCell;
-    // The row that cell showed when its edit began: shrinking the table may take the cell out of
-    // sight, and a cell out of sight has no row.
-    ui::IndexPath m_activeRow;
     ui::IndexPath m_selectedIndexPath;
     bool m_isMovedUp = false;
     bool m_isShrunk = false;

@@ -47,21 +47,6 @@ PLNewFolderViewController::PLNewFolderViewController(PLLibraryContext& context, 
         QStringLiteral("Save"), ui::BarButtonItem::Style::Plain, [this] { save(); }, this));
 }
 
-PLNewFolderViewController::~PLNewFolderViewController()
-{
-    // The table and the pickers go with the view; they must not call back into a half-destroyed screen.
-    if (m_settingsTable) {
-        m_settingsTable->setDataSource(nullptr);
-        m_settingsTable->setDelegate(nullptr);
-    }
-    for (PLFolderPicker* picker : { m_folderPicker.data(), m_radiusPicker.data() }) {
-        if (picker) {
-            picker->pickerView()->setDataSource(nullptr);
-            picker->pickerView()->setDelegate(nullptr);
-        }
-    }
-}
-
 void PLNewFolderViewController::loadView()
 {
     auto* view = new QWidget;
@@ -159,6 +144,8 @@ ui::TableViewCell::EditingStyle PLNewFolderViewController::editingStyleForRowAtI
 
 void PLNewFolderViewController::didSelectRowAtIndexPath(ui::TableView*, const ui::IndexPath& indexPath)
 {
+    // The row only opens a picker or a field; left lit, its value would be dark on blue.
+    m_settingsTable->deselectRowAtIndexPath(indexPath, true);
     endEditing();
     if (indexPath.section == 0 && indexPath.row == 0) {
         showPicker(m_folderPicker, false);
@@ -178,6 +165,16 @@ void PLNewFolderViewController::didSelectRowAtIndexPath(ui::TableView*, const ui
 void PLNewFolderViewController::showPicker(PLFolderPicker* picker, bool shown)
 {
     endEditing();
+    if (shown && picker == m_radiusPicker) {
+        const auto [large, small] = RadiusChoice::rowsForText(m_radStr, RadiusChoice::usesMetricSystem());
+        picker->pickerView()->selectRow(large, 0, false);
+        picker->pickerView()->selectRow(small, 1, false);
+    }
+    slidePicker(picker, shown);
+}
+
+void PLNewFolderViewController::slidePicker(PLFolderPicker* picker, bool shown)
+{
     QRect frame = picker->geometry();
     frame.moveTop(shown ? kPickerShownTop : kPickerHiddenTop);
     if (shown)
@@ -191,6 +188,13 @@ void PLNewFolderViewController::endEditing()
         if (field->isFirstResponder())
             field->resignFirstResponder();
     }
+}
+
+void PLNewFolderViewController::textFieldDidBeginEditing(ui::TextField*)
+{
+    // A field tapped straight away is typed into; a picker left open would cover the screen.
+    slidePicker(m_folderPicker, false);
+    slidePicker(m_radiusPicker, false);
 }
 
 void PLNewFolderViewController::textFieldDidEndEditing(ui::TextField* textField)

@@ -31,7 +31,6 @@ class PLNewFolderViewController : public ui::ViewController,
     Q_OBJECT
 public:
     explicit PLNewFolderViewController(PLLibraryContext& context, QObject* parent = nullptr);
-    ~PLNewFolderViewController() override;
 
     void save();
     void cancel();
@@ -64,6 +63,7 @@ public:
         return false;
     }
     // TextFieldDelegate
+    void textFieldDidBeginEditing(ui::TextField* textField) override;
     void textFieldDidEndEditing(ui::TextField* textField) override;
     bool textFieldShouldReturn(ui::TextField* textField) override;
     // PickerViewDataSource / PickerViewDelegate
@@ -80,7 +80,9 @@ protected:
 private:
     bool isSmart() const;
     void chooseType(const QString& type);
+    // Each field gives up the keyboard first; the radius picker opens at the radius shown.
     void showPicker(PLFolderPicker* picker, bool shown);
+    void slidePicker(PLFolderPicker* picker, bool shown);
     void endEditing();
     ui::TextField* thirdField() const;
 

@@ -1,8 +1,11 @@
 #include "library/RadiusChoice.h"
 
 #include "platform/StringFormat.h"
+#include "storage/PLFolderList.h"
 
 #include <QLocale>
+
+#include <algorithm>
 
 namespace {
 
@@ -61,4 +64,13 @@ QString RadiusChoice::text(int largeRow, int smallRow, bool metric)
     if (radius == stringWithFormat(smallFormat(metric), 0))
         radius = stringWithFormat(smallFormat(metric), smallStep(metric));
     return radius;
+}
+
+std::pair<int, int> RadiusChoice::rowsForText(const QString& text, bool metric)
+{
+    const QStringList counts = PLFolderList::radiusCounts(text, metric);
+    const int large = counts.size() == 2 ? counts.constFirst().toInt() : 0;
+    const int small = counts.constLast().toInt() / smallStep(metric);
+    return { std::clamp(large, 0, numberOfRowsInComponent(0, metric) - 1),
+        std::clamp(small, 0, numberOfRowsInComponent(1, metric) - 1) };
 }

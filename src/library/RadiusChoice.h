@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <utility>
+
 // The radius picker of the new-folder screen: its two columns (a large and a small unit) and the
 // radius text that a choice in them makes, in kilometres and metres for a metric region, else in
 // miles and feet.
@@ -18,4 +20,6 @@ public:
     // The text for the selected rows of both columns ("2 km 40 m", " 40 m"); a choice of zero in
     // both becomes the smallest step, as a location folder of radius zero would select nothing.
     static QString text(int largeRow, int smallRow, bool metric);
+    // The rows of both columns that show a radius text, so the picker opens at what the row says.
+    static std::pair<int, int> rowsForText(const QString& text, bool metric);
 };

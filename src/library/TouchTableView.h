@@ -1,8 +1,7 @@
 #pragma once
 
+#include "library/TouchDelegate.h"
 #include "ui/TableView.h"
-
-class TouchDelegate;
 
 // A table view that reports each touch that begins or moves on its rows or background to its
 // touch delegate (not owned), then handles it as a table does (selection, swipes, scrolling).
@@ -20,5 +19,5 @@ protected:
     void touchesMoved(const QPoint& position) override;
 
 private:
-    TouchDelegate* m_touchDelegate;
+    ui::DelegatePointer<TouchDelegate> m_touchDelegate;
 };

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QWidget>
+#include "library/TouchDelegate.h"
 
-class TouchDelegate;
+#include <QWidget>
 
 // A plain view that reports each touch that begins or moves on it to its touch delegate (not
 // owned), then handles the touch as any view does.
@@ -20,5 +20,5 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    TouchDelegate* m_touchDelegate;
+    ui::DelegatePointer<TouchDelegate> m_touchDelegate;
 };

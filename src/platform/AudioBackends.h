@@ -12,6 +12,8 @@ class AudioOutputBackend;
 //   MURMUR_AUDIO_INPUT    unset: the desktop's microphone; "tone:HZ": a sine tone at HZ hertz;
 //                         anything else: the path of a 16-bit PCM WAV file at 44100 Hz, played
 //                         once, then silence
+//   MURMUR_AUDIO_PACE     "full": those synthetic microphones deliver as fast as they can, on the
+//                         simulated clock (SimulatedClock); unset: in real time
 //   MURMUR_AUDIO_OUTPUT   unset: the desktop's speaker; "null": a silent sink that plays in real time
 //   MURMUR_AUDIO_DEVICE_IN, MURMUR_AUDIO_DEVICE_OUT
 //                         the desktop device to use, by id (the PulseAudio source or sink name);

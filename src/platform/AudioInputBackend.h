@@ -15,5 +15,6 @@ public:
     virtual ~AudioInputBackend() = default;
     // False when the source cannot be opened.
     virtual bool start(SampleHandler handler) = 0;
+    // Hands the handler what has been recorded and not yet delivered, then stops.
     virtual void stop() = 0;
 };

@@ -37,17 +37,52 @@ public:
             m_backend->stop();
             m_backend.reset();
         }
-        m_pending = 0;
-        if (!immediate)
+        if (!immediate) {
             deliverPartial();
-        else if (m_current)
+            return;
+        }
+        m_pending = 0;
+        if (m_current)
             m_queue->returnBuffer(std::exchange(m_current, nullptr));
+    }
+
+    void flush()
+    {
+        if (!m_backend && m_pending > 0) {
+            std::fill(m_pcm + m_pending, m_pcm + kIma4FramesPerPacket, int16_t(0));
+            m_pending = 0;
+            encodePacket();
+        }
+        deliverPartial();
     }
 
     void deliverPartial()
     {
         if (m_current && m_packets > 0)
             deliverCurrent();
+    }
+
+    // Where the encoding stands between two packets.
+    struct Carry {
+        Ima4Encoder encoder;
+        int16_t pcm[kIma4FramesPerPacket] = {};
+        size_t pending = 0;
+    };
+
+    Carry takeCarry()
+    {
+        Carry carry;
+        carry.encoder = m_encoder;
+        std::copy_n(m_pcm, m_pending, carry.pcm);
+        carry.pending = std::exchange(m_pending, 0);
+        return carry;
+    }
+
+    void continueFrom(const Carry& carry)
+    {
+        m_encoder = carry.encoder;
+        std::copy_n(carry.pcm, carry.pending, m_pcm);
+        m_pending = carry.pending;
     }
 
 private:
@@ -203,7 +238,19 @@ int32_t AudioInputQueue::flush()
 {
     if (m_disposed)
         return kAudioQueueErrDisposed;
-    runOnQueueThread([this] { m_worker->deliverPartial(); });
+    runOnQueueThread([this] { m_worker->flush(); });
+    return kAudioQueueNoError;
+}
+
+int32_t AudioInputQueue::continueFrom(AudioInputQueue& previous)
+{
+    if (m_disposed || previous.m_disposed)
+        return kAudioQueueErrDisposed;
+    if (&previous == this || isRunning() || previous.isRunning())
+        return kAudioQueueErrInvalidParameter;
+    Worker::Carry carry;
+    previous.runOnQueueThread([&previous, &carry] { carry = previous.m_worker->takeCarry(); });
+    runOnQueueThread([this, &carry] { m_worker->continueFrom(carry); });
     return kAudioQueueNoError;
 }
 

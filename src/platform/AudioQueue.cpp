@@ -123,8 +123,10 @@ void AudioQueue::detachListeners()
 
 void AudioQueue::waitForListenerCalls()
 {
-    while (!listenerThread().waitForDone(5))
+    // Served first: the call under way most likely waits for the main thread.
+    do
         QCoreApplication::processEvents();
+    while (!listenerThread().waitForDone(1));
 }
 
 int32_t AudioQueue::setLevelMeteringEnabled(bool enabled)

@@ -70,6 +70,18 @@ void AudioSession::reportInputLost(const QByteArray& deviceId)
     performOnMainThread([this, deviceId] { begin(&deviceId); }, false);
 }
 
+void AudioSession::restateInterruption()
+{
+    if (!m_interrupted)
+        return;
+    performOnMainThread(
+        [this] {
+            if (m_interrupted && m_listener)
+                m_listener(m_clientData, kBeginInterruption);
+        },
+        false);
+}
+
 void AudioSession::begin(const QByteArray* lostDeviceId)
 {
     if (m_interrupted)

@@ -40,6 +40,9 @@ public:
     // From a device backend, any thread: the input device with that id (empty: the default) is
     // gone or silent. The interruption ends once that device delivers audio again.
     void reportInputLost(const QByteArray& deviceId);
+    // Main thread, when recording starts while an interruption lasts: the listener hears of it
+    // again, later, since recording is no more possible than when it began.
+    void restateInterruption();
 
 private:
     AudioSession();

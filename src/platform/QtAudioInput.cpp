@@ -70,6 +70,8 @@ void QtAudioInput::stop()
     m_drainTimer.stop();
     m_watchTimer.stop();
     if (m_ring) {
+        if (m_handler)
+            drain();
         m_ring->close();
         m_ring.reset();
     }

@@ -1,6 +1,7 @@
 #include "platform/SyntheticAudioInput.h"
 
 #include "platform/Log.h"
+#include "platform/SimulatedClock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,8 @@
 namespace {
 // Often enough that a 0.1-second buffer fills on time, rarely enough to cost almost nothing.
 constexpr int kTickMs = 20;
+// At full pace each turn of the event loop delivers this much: a tenth of a second.
+constexpr int64_t kFullPaceFrames = 4410;
 constexpr double kToneAmplitude = 0.5 * 32767;
 } // namespace
 
@@ -48,9 +51,10 @@ bool SyntheticAudioInput::start(SampleHandler handler)
     }
     m_handler = std::move(handler);
     m_delivered = 0;
+    m_fullPace = SimulatedClock::inUse();
     m_clock.start();
     m_timer.setTimerType(Qt::PreciseTimer);
-    m_timer.setInterval(kTickMs);
+    m_timer.setInterval(m_fullPace ? 0 : kTickMs);
     connect(&m_timer, &QTimer::timeout, this, &SyntheticAudioInput::deliverDue, Qt::UniqueConnection);
     m_timer.start();
     return true;
@@ -58,6 +62,8 @@ bool SyntheticAudioInput::start(SampleHandler handler)
 
 void SyntheticAudioInput::stop()
 {
+    if (m_handler && !m_fullPace) // at full pace nothing is due between two turns
+        deliverDue();
     m_timer.stop();
     m_wav.reset();
     m_handler = {};
@@ -65,12 +71,15 @@ void SyntheticAudioInput::stop()
 
 void SyntheticAudioInput::deliverDue()
 {
-    const int64_t due = m_clock.nsecsElapsed() * kSampleRate / 1000000000 - m_delivered;
+    const int64_t due
+        = m_fullPace ? kFullPaceFrames : m_clock.nsecsElapsed() * kSampleRate / 1000000000 - m_delivered;
     if (due <= 0)
         return;
     m_chunk.resize(size_t(due));
     generate(m_chunk.data(), m_chunk.size());
     m_delivered += due;
+    if (m_fullPace)
+        SimulatedClock::advance(due);
     m_handler(m_chunk.data(), m_chunk.size());
 }
 

@@ -10,7 +10,7 @@
 #include <memory>
 
 // A microphone for machines without one: a sine tone, silence, or a WAV file followed by silence,
-// delivered at the pace of real time.
+// delivered at the pace of real time, or as fast as it can with the simulated clock in use.
 class SyntheticAudioInput : public QObject, public AudioInputBackend
 {
 public:
@@ -26,6 +26,7 @@ private:
     void deliverDue();
     void generate(int16_t* samples, size_t frames);
 
+    bool m_fullPace = false;
     double m_hz = 0;
     QString m_path;
     std::unique_ptr<WavFileReader> m_wav;

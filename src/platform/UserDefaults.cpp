@@ -129,6 +129,8 @@ bool UserDefaults::synchronize()
         Log::write("Can't write the user defaults at %@: %@", m_path, file.errorString());
         return false;
     }
+    // The paired computers' passcodes are in here.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(xml);
     if (!file.commit()) {
         Log::write("Can't write the user defaults at %@: %@", m_path, file.errorString());

@@ -70,7 +70,6 @@ PLNewRecordingViewController::PLNewRecordingViewController(bool record, QObject*
 PLNewRecordingViewController::~PLNewRecordingViewController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    ui::AlertView::forgetDelegate(this);
 }
 
 PLMediaHome* PLNewRecordingViewController::engine() const

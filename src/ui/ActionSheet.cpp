@@ -48,11 +48,6 @@ private:
 
 } // namespace
 
-ActionSheetDelegate::~ActionSheetDelegate()
-{
-    ActionSheet::forgetDelegate(this);
-}
-
 ActionSheet::ActionSheet(const QString& title, ActionSheetDelegate* delegate,
     const QString& cancelButtonTitle, const QString& destructiveButtonTitle,
     const QStringList& otherButtonTitles)
@@ -81,14 +76,6 @@ QList<ActionSheet*> ActionSheet::visible()
             result.append(s);
     }
     return result;
-}
-
-void ActionSheet::forgetDelegate(ActionSheetDelegate* delegate)
-{
-    for (ActionSheet* s : visible()) {
-        if (s->m_delegate == delegate)
-            s->m_delegate = nullptr;
-    }
 }
 
 void ActionSheet::clicked(int index)

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "ui/ActionSheetDelegate.h"
+#include "ui/Delegate.h"
+
 #include "ui/ButtonPanel.h"
 
 namespace ui {
-
-class ActionSheetDelegate;
 
 // A question rising from the bottom of the screen: an optional title over a column of buttons.
 // Made with titles, the destructive button (red) is index 0, the other buttons follow, and the
@@ -30,7 +31,6 @@ public:
 
     // The sheets showing now, oldest first.
     static QList<ActionSheet*> visible();
-    static void forgetDelegate(ActionSheetDelegate* delegate);
 
 protected:
     void clicked(int index) override;
@@ -38,7 +38,7 @@ protected:
     void build() override;
 
 private:
-    ActionSheetDelegate* m_delegate;
+    DelegatePointer<ActionSheetDelegate> m_delegate;
     int m_destructiveIndex = -1;
     Style m_style = Style::Default;
     QWidget* m_panel = nullptr;

@@ -17,11 +17,6 @@ constexpr int kButtonHeight = 43;
 constexpr int kGap = 8;
 } // namespace
 
-AlertViewDelegate::~AlertViewDelegate()
-{
-    AlertView::forgetDelegate(this);
-}
-
 AlertView::AlertView(const QString& title, const QString& message, AlertViewDelegate* delegate,
     const QString& cancelButtonTitle, const QStringList& otherButtonTitles)
     : m_delegate(delegate)
@@ -47,14 +42,6 @@ QList<AlertView*> AlertView::visible()
             result.append(a);
     }
     return result;
-}
-
-void AlertView::forgetDelegate(AlertViewDelegate* delegate)
-{
-    for (AlertView* a : visible()) {
-        if (a->m_delegate == delegate)
-            a->m_delegate = nullptr;
-    }
 }
 
 void AlertView::clicked(int index)

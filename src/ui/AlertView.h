@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ui/AlertViewDelegate.h"
+#include "ui/Delegate.h"
+
 #include "ui/ButtonPanel.h"
 
 namespace ui {
 
-class AlertViewDelegate;
 class Label;
 
 // A titled message with buttons in a box in the middle of the screen. The cancel button, when
@@ -24,7 +26,6 @@ public:
 
     // The alerts showing now, oldest first: tests read their texts and answer them by index.
     static QList<AlertView*> visible();
-    static void forgetDelegate(AlertViewDelegate* delegate);
 
 protected:
     void clicked(int index) override;
@@ -33,7 +34,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    AlertViewDelegate* m_delegate;
+    DelegatePointer<AlertViewDelegate> m_delegate;
     Label* m_titleLabel = nullptr;
     Label* m_messageLabel = nullptr;
     QRect m_box;

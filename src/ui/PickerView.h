@@ -1,12 +1,13 @@
 #pragma once
 
+#include "ui/Delegate.h"
+#include "ui/PickerViewDataSource.h"
+
 #include <QList>
 #include <QWidget>
 
 namespace ui {
 
-class PickerViewDataSource;
-class PickerViewDelegate;
 class PickerWheel;
 
 // A picker of one or more columns whose rows come from the data source and whose titles come from
@@ -17,7 +18,7 @@ class PickerView : public QWidget {
 public:
     explicit PickerView(QWidget* parent = nullptr);
 
-    // Both must outlive the picker or be cleared first.
+    // Neither is owned; once one is destroyed the picker asks and tells it nothing.
     void setDataSource(PickerViewDataSource* dataSource);
     void setDelegate(PickerViewDelegate* delegate);
     void setShowsSelectionIndicator(bool shows);
@@ -43,8 +44,8 @@ private:
     void layoutWheels();
     int rowHeightFor(int component);
 
-    PickerViewDataSource* m_dataSource = nullptr;
-    PickerViewDelegate* m_delegate = nullptr;
+    DelegatePointer<PickerViewDataSource> m_dataSource;
+    DelegatePointer<PickerViewDelegate> m_delegate;
     QList<PickerWheel*> m_wheels;
     bool m_showsIndicator = false;
     QWidget* m_indicator;

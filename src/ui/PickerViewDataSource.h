@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Delegate.h"
+
 #include <QString>
 
 namespace ui {
@@ -7,7 +9,7 @@ namespace ui {
 class PickerView;
 
 // How many columns (components) a picker has and how many rows each.
-class PickerViewDataSource {
+class PickerViewDataSource : public Delegate {
 public:
     virtual int numberOfComponentsInPickerView(PickerView* pickerView) = 0;
     virtual int numberOfRowsInComponent(PickerView* pickerView, int component) = 0;
@@ -18,7 +20,7 @@ protected:
 
 // What a picker shows and tells: row titles, column widths and row heights (0: the picker's own),
 // and the row the user settled on.
-class PickerViewDelegate {
+class PickerViewDelegate : public Delegate {
 public:
     virtual QString titleForRow(PickerView*, int, int) { return QString(); }
     virtual double widthForComponent(PickerView*, int) { return 0; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Delegate.h"
+#include "ui/SearchBarDelegate.h"
 #include "ui/TextFieldDelegate.h"
 
 #include <QColor>
@@ -8,7 +10,6 @@
 
 namespace ui {
 
-class SearchBarDelegate;
 class TextField;
 
 // A bar holding a rounded search field with a magnifier, in the bar's tint. Its first responder
@@ -18,7 +19,7 @@ class SearchBar : public QWidget, private TextFieldDelegate {
 public:
     explicit SearchBar(QWidget* parent = nullptr);
 
-    // The delegate must outlive the bar or be cleared first.
+    // Not owned; once it is destroyed the bar tells nobody.
     void setDelegate(SearchBarDelegate* delegate) { m_delegate = delegate; }
     QString text() const;
     // Does not count as typing: the delegate is not told.
@@ -45,7 +46,7 @@ private:
     bool textFieldShouldReturn(TextField*) override;
 
     TextField* m_field;
-    SearchBarDelegate* m_delegate = nullptr;
+    DelegatePointer<SearchBarDelegate> m_delegate;
     QColor m_tint;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Delegate.h"
+
 #include <QString>
 
 namespace ui {
@@ -7,7 +9,7 @@ namespace ui {
 class SearchBar;
 
 // What a search bar asks and tells; textDidChange comes for each change the user makes.
-class SearchBarDelegate {
+class SearchBarDelegate : public Delegate {
 public:
     virtual bool searchBarShouldBeginEditing(SearchBar*) { return true; }
     virtual void searchBarTextDidBeginEditing(SearchBar*) { }

@@ -1,8 +1,6 @@
 #include "ui/TableView.h"
 
 #include "ui/Animation.h"
-#include "ui/Font.h"
-#include "ui/Label.h"
 #include "ui/RowMapping.h"
 #include "ui/TableViewDataSource.h"
 #include "ui/TableViewDelegate.h"
@@ -12,8 +10,6 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 
@@ -22,68 +18,17 @@ namespace ui {
 namespace {
 
 constexpr double kRowSeconds = 0.3;
-constexpr int kMoveThreshold = 8;
 constexpr int kGroupInset = 10;
-constexpr int kMaxQueued = 32;
-
-// A cell whose field is being edited belongs to its row until the edit ends: handed to another
-// row, the typing would land on that row's record.
-bool hasKeyboard(const TableViewCell* cell)
-{
-    const TextField* field = TextField::firstResponder();
-    return field && cell->isAncestorOf(field);
-}
+const QColor kGroupedBackground(197, 204, 212);
 
 } // namespace
-
-// The scrolled widget holding the cells: touches that the rows' own views do not take bubble up to
-// it and go to the table.
-class TableContent : public QWidget {
-public:
-    explicit TableContent(TableView* table)
-        : QWidget(nullptr)
-        , m_table(table)
-    {
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* e) override
-    {
-        if (e->button() != Qt::LeftButton) {
-            e->ignore();
-            return;
-        }
-        m_table->touchesBegan(e->position().toPoint());
-    }
-    void mouseMoveEvent(QMouseEvent* e) override { m_table->touchesMoved(e->position().toPoint()); }
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        if (e->button() == Qt::LeftButton)
-            m_table->touchesEnded(e->position().toPoint());
-    }
-    void paintEvent(QPaintEvent*) override
-    {
-        if (m_table->m_background.alpha() == 0)
-            return;
-        QPainter p(this);
-        p.fillRect(rect(), m_table->m_background);
-        if (m_table->m_style == TableView::Style::Grouped && m_table->m_background == QColor(197, 204, 212)) {
-            // The grouped background's fine vertical stripes.
-            p.setPen(QColor(203, 210, 218));
-            for (int x = 0; x < width(); x += 7)
-                p.drawLine(x, 0, x, height());
-        }
-    }
-
-private:
-    TableView* m_table;
-};
 
 TableView::TableView(Style style, QWidget* parent)
     : QScrollArea(parent)
     , m_style(style)
     , m_content(new TableContent(this))
-    , m_background(style == Style::Grouped ? QColor(197, 204, 212) : QColor(Qt::white))
+    , m_touch(*this)
+    , m_reorder(*this)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -93,14 +38,15 @@ TableView::TableView(Style style, QWidget* parent)
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_content->setAttribute(Qt::WA_NoSystemBackground);
+    m_content->setBackgroundColor(style == Style::Grouped ? kGroupedBackground : QColor(Qt::white));
+    m_content->setStriped(style == Style::Grouped);
     resize(320, 416);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateVisibleCells(); });
     // A cell kept in place for an edit goes to its queue once the edit ends out of sight.
     NotificationCenter::defaultCenter().addObserver(
         this, QStringLiteral("UITextFieldTextDidEndEditingNotification"), [this](const Notification& n) {
             const auto* field = static_cast<const TextField*>(n.object);
-            for (const auto& cell : std::as_const(m_cells)) {
+            for (const auto& cell : m_pool.rows()) {
                 if (cell && cell->isAncestorOf(field)) {
                     updateVisibleCells();
                     return;
@@ -133,16 +79,11 @@ void TableView::setRowHeight(double height)
     reloadData();
 }
 
-void TableView::setBackgroundColor(const QColor& color)
-{
-    m_background = color;
-    m_content->update();
-}
-
 void TableView::setSeparatorColor(const QColor& color)
 {
     m_separator = color;
-    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
+    const auto& rows = m_pool.rows();
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
         if (*it)
             configureCell(it.key(), *it);
     }
@@ -150,143 +91,86 @@ void TableView::setSeparatorColor(const QColor& color)
 
 int TableView::numberOfRowsInSection(int section) const
 {
-    return section >= 0 && section < m_sections.size() ? static_cast<int>(m_sections[section].rowTops.size())
-                                                       : 0;
-}
-
-bool TableView::isValidPath(const IndexPath& path) const
-{
-    return path.isValid() && path.row < numberOfRowsInSection(path.section);
+    return m_layout.numberOfRows(section);
 }
 
 void TableView::reloadData()
 {
-    const auto cells = m_cells;
-    m_cells.clear();
-    for (const auto& cell : cells) {
-        if (cell)
-            recycle(cell);
-    }
+    for (TableViewCell* cell : m_pool.takeAll())
+        m_pool.recycle(cell);
     m_selected = {};
-    m_swiped = {};
-    m_confirming = {};
-    m_reorder = {};
+    m_touch.forget();
+    m_reorder.cancel();
     rebuildGeometry();
     updateVisibleCells();
+    endEditOffRows();
+}
+
+void TableView::endEditOffRows()
+{
+    // A field whose cell has left the table gives up the keyboard; its row, if any, has another cell.
+    if (TextField* field = m_pool.fieldEditedOffRow(m_content))
+        field->resignFirstResponder();
 }
 
 void TableView::rebuildGeometry()
 {
-    m_sections.clear();
+    m_layout.clear();
     const int sections = m_dataSource ? std::max(0, m_dataSource->numberOfSectionsInTableView(this)) : 0;
     const bool grouped = m_style == Style::Grouped;
-    int y = 0;
+    const int rowHeight = static_cast<int>(std::lround(m_rowHeight));
+    TableViewDelegate* delegate = m_delegate;
+    QList<TableSectionLabels::Titles> titles;
     for (int s = 0; s < sections; ++s) {
-        Section section;
-        section.header = m_dataSource->titleForHeaderInSection(this, s);
-        section.footer = m_dataSource->titleForFooterInSection(this, s);
-        section.headerTop = y;
-        if (grouped)
-            section.headerHeight = section.header.isEmpty() ? 10 : 44;
-        else
-            section.headerHeight = section.header.isEmpty() ? 0 : 22;
-        y += section.headerHeight;
+        const TableSectionLabels::Titles t { m_dataSource->titleForHeaderInSection(this, s),
+            m_dataSource->titleForFooterInSection(this, s) };
+        const int header = grouped ? (t.header.isEmpty() ? 10 : 44) : (t.header.isEmpty() ? 0 : 22);
+        const int footer = grouped ? (t.footer.isEmpty() ? 10 : 40) : (t.footer.isEmpty() ? 0 : 22);
         const int rows = std::max(0, m_dataSource->numberOfRowsInSection(this, s));
-        for (int r = 0; r < rows; ++r) {
-            double h = m_delegate ? m_delegate->heightForRowAtIndexPath(this, IndexPath::forRow(r, s)) : -1;
-            if (h < 0)
-                h = m_rowHeight;
-            section.rowTops.append(y);
-            section.rowHeights.append(static_cast<int>(std::lround(h)));
-            y += section.rowHeights.last();
-        }
-        if (grouped)
-            section.footerHeight = section.footer.isEmpty() ? 10 : 40;
-        else
-            section.footerHeight = section.footer.isEmpty() ? 0 : 22;
-        y += section.footerHeight;
-        m_sections.append(section);
+        m_layout.addSection(
+            header, rows,
+            [&](int r) {
+                const double h
+                    = delegate ? delegate->heightForRowAtIndexPath(this, IndexPath::forRow(r, s)) : -1;
+                return h < 0 ? rowHeight : static_cast<int>(std::lround(h));
+            },
+            footer);
+        titles.append(t);
     }
-    m_contentHeight = y;
-
-    qDeleteAll(m_sectionLabels);
-    m_sectionLabels.clear();
-    const int w = viewport()->width();
-    auto addLabel = [&](const QString& text, int top, int height, bool header) {
-        auto* label = new Label(text, m_content);
-        if (grouped) {
-            label->setFont(header ? Font::boldSystemFontOfSize(17) : Font::systemFontOfSize(15));
-            label->setTextColor(QColor(76, 86, 108));
-            label->setShadowColor(Qt::white);
-            label->setShadowOffset(QPoint(0, 1));
-            label->setTextAlignment(
-                header ? Qt::AlignLeft | Qt::AlignBottom : Qt::AlignHCenter | Qt::AlignTop);
-            label->setGeometry(20, top + (header ? 0 : 6), w - 40, height - (header ? 8 : 6));
-            label->setNumberOfLines(header ? 1 : 2);
-        } else {
-            label->setFont(Font::boldSystemFontOfSize(16));
-            label->setTextColor(Qt::white);
-            label->setShadowColor(QColor(0, 0, 0, 110));
-            label->setBackgroundColor(QColor(145, 160, 172, 235));
-            label->setGeometry(0, top, w, height);
-        }
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label->show();
-        m_sectionLabels.append(label);
-    };
-    for (const Section& section : std::as_const(m_sections)) {
-        if (!section.header.isEmpty())
-            addLabel(section.header, section.headerTop, section.headerHeight, true);
-        if (!section.footer.isEmpty()) {
-            const int top = section.rowTops.isEmpty() ? section.headerTop + section.headerHeight
-                                                      : section.rowTops.last() + section.rowHeights.last();
-            addLabel(section.footer, top, section.footerHeight, false);
-        }
-    }
-    m_content->resize(w, std::max(m_contentHeight, viewport()->height()));
-    verticalScrollBar()->setRange(0, std::max(0, m_contentHeight - viewport()->height()));
+    const int contentHeight = m_layout.contentHeight();
+    m_content->resize(viewport()->width(), std::max(contentHeight, viewport()->height()));
+    verticalScrollBar()->setRange(0, std::max(0, contentHeight - viewport()->height()));
+    m_sectionLabels.rebuild(m_content, grouped, m_layout, titles);
 }
 
 QRect TableView::rectForRowAtIndexPath(const IndexPath& path) const
 {
     if (!isValidPath(path))
         return {};
-    const Section& s = m_sections[path.section];
-    const int w = viewport()->width();
     const int inset = m_style == Style::Grouped ? kGroupInset : 0;
-    return QRect(inset, s.rowTops[path.row], w - 2 * inset, s.rowHeights[path.row]);
+    return QRect(inset, m_layout.rowTop(path), viewport()->width() - 2 * inset, m_layout.rowHeight(path));
 }
 
 TableViewCell* TableView::cellForRowAtIndexPath(const IndexPath& path) const
 {
-    return m_cells.value(path).data();
+    return m_pool.cellForRow(path);
 }
 
 IndexPath TableView::indexPathForCell(const TableViewCell* cell) const
 {
-    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
-        if (it->data() == cell)
-            return it.key();
-    }
-    return {};
+    return m_pool.rowOf(cell);
 }
 
 IndexPath TableView::indexPathForRowAtPoint(const QPoint& point) const
 {
-    const QPoint p = point + QPoint(0, contentOffset());
-    for (int s = 0; s < m_sections.size(); ++s) {
-        for (int r = 0; r < m_sections[s].rowTops.size(); ++r) {
-            if (rectForRowAtIndexPath(IndexPath::forRow(r, s)).contains(p))
-                return IndexPath::forRow(r, s);
-        }
-    }
-    return {};
+    const IndexPath path = m_layout.rowAt(point.y() + contentOffset());
+    return rectForRowAtIndexPath(path).contains(point + QPoint(0, contentOffset())) ? path : IndexPath {};
 }
 
 QList<TableViewCell*> TableView::visibleCells() const
 {
     QList<TableViewCell*> cells;
-    for (const auto& c : m_cells) {
+    for (const auto& c : m_pool.rows()) {
         if (c)
             cells.append(c);
     }
@@ -295,25 +179,12 @@ QList<TableViewCell*> TableView::visibleCells() const
 
 QList<IndexPath> TableView::indexPathsForVisibleRows() const
 {
-    return m_cells.keys();
+    return m_pool.rows().keys();
 }
 
 TableViewCell* TableView::dequeueReusableCellWithIdentifier(const QString& identifier)
 {
-    auto it = m_reuse.find(identifier);
-    if (it == m_reuse.end())
-        return nullptr;
-    it->removeAll(nullptr);
-    // A cell that left the table mid-edit (a reload, a deleted row) waits in the queue until the
-    // edit ends.
-    for (qsizetype i = it->size() - 1; i >= 0; --i) {
-        if (hasKeyboard(it->at(i)))
-            continue;
-        TableViewCell* cell = it->takeAt(i);
-        cell->prepareForReuse();
-        return cell;
-    }
-    return nullptr;
+    return m_pool.dequeue(identifier);
 }
 
 int TableView::contentOffset() const
@@ -337,8 +208,7 @@ TableViewCell::EditingStyle TableView::editingStyleFor(const IndexPath& path)
 
 void TableView::configureCell(const IndexPath& path, TableViewCell* cell)
 {
-    const Section& s = m_sections[path.section];
-    const int rows = static_cast<int>(s.rowTops.size());
+    const int rows = m_layout.numberOfRows(path.section);
     auto position = TableViewCell::GroupPosition::Middle;
     if (rows == 1)
         position = TableViewCell::GroupPosition::Single;
@@ -363,91 +233,57 @@ void TableView::placeCell(const IndexPath& path, TableViewCell* cell, bool anima
         cell->setGeometry(frame);
 }
 
+void TableView::placeCells(bool animated)
+{
+    const auto& rows = m_pool.rows();
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        if (!*it)
+            continue;
+        configureCell(it.key(), *it);
+        placeCell(it.key(), *it, animated);
+    }
+}
+
 void TableView::updateVisibleCells()
 {
     if (!m_dataSource)
         return;
     const int top = contentOffset();
-    const QRect sight(0, top, viewport()->width(), viewport()->height());
-    // Cells that left the sight go to their queues.
-    for (auto it = m_cells.begin(); it != m_cells.end();) {
-        if (!*it) {
-            it = m_cells.erase(it);
-            continue;
-        }
-        if ((it.key() == m_reorder.from && m_reorder.cell) || hasKeyboard(*it)) {
-            ++it;
-            continue;
-        }
-        if (!rectForRowAtIndexPath(it.key()).intersects(sight)) {
-            TableViewCell* cell = *it;
-            it = m_cells.erase(it);
-            recycle(cell);
-            continue;
-        }
-        ++it;
-    }
-    for (int s = 0; s < m_sections.size(); ++s) {
-        const Section& section = m_sections[s];
-        for (int r = 0; r < section.rowTops.size(); ++r) {
-            if (section.rowTops[r] >= sight.bottom() + 1 || section.rowTops[r] + section.rowHeights[r] <= top)
-                continue;
-            const IndexPath path = IndexPath::forRow(r, s);
-            if (m_cells.contains(path))
-                continue;
-            TableViewCell* cell = m_dataSource->cellForRowAtIndexPath(this, path);
-            if (!cell) {
-                Log::write("The table's data source gave no cell for row %d of section %d", r, s);
-                continue;
-            }
-            if (cell->parentWidget() != m_content)
-                cell->setParent(m_content);
-            if (ViewAlpha::get(cell) != 1.0)
-                ViewAlpha::set(cell, 1.0);
-            configureCell(path, cell);
-            if (cell->isEditing() != m_editing)
-                cell->setEditing(m_editing, false);
-            if (cell->isSelected() != (path == m_selected))
-                cell->setSelected(path == m_selected, false);
-            cell->setShowingDeleteConfirmation(path == m_swiped || path == m_confirming, false);
-            placeCell(path, cell, false);
-            cell->show();
-            m_cells.insert(path, cell);
-        }
+    const int bottom = top + viewport()->height();
+    m_pool.releaseOutOfSight(
+        [&](const IndexPath& p) {
+            if (!isValidPath(p))
+                return true;
+            const int rowTop = m_layout.rowTop(p);
+            return rowTop >= bottom || rowTop + m_layout.rowHeight(p) <= top;
+        },
+        m_reorder.draggedRow());
+    for (const IndexPath& path : m_layout.rowsBetween(top, bottom)) {
+        if (!m_pool.cellForRow(path))
+            showCell(path);
     }
 }
 
-void TableView::recycle(TableViewCell* cell)
+void TableView::showCell(const IndexPath& path)
 {
-    cell->hide();
-    cell->setHighlighted(false, false);
-    if (cell->reuseIdentifier().isEmpty())
-        return; // A cell without an identifier may be held by its maker, which made it once.
-    auto& queue = m_reuse[cell->reuseIdentifier()];
-    queue.removeAll(nullptr);
-    if (queue.contains(cell))
-        return;
-    if (queue.size() >= kMaxQueued)
-        cell->deleteLater();
-    else
-        queue.append(cell);
-}
-
-void TableView::fadeOut(TableViewCell* cell)
-{
-    cell->raise();
-    QPointer<TableViewCell> guard(cell);
-    Animation::cancel(cell);
-    if (Animation::isInstant()) {
-        recycle(cell);
+    TableViewCell* cell = m_dataSource->cellForRowAtIndexPath(this, path);
+    if (!cell) {
+        Log::write("The table's data source gave no cell for row %d of section %d", path.row, path.section);
         return;
     }
-    ViewAlpha::animate(cell, 0.0, kRowSeconds, [this, guard] {
-        if (guard && !m_cells.values().contains(guard)) {
-            recycle(guard);
-            ViewAlpha::set(guard, 1.0);
-        }
-    });
+    if (cell->parentWidget() != m_content)
+        cell->setParent(m_content);
+    if (ViewAlpha::get(cell) != 1.0)
+        ViewAlpha::set(cell, 1.0);
+    configureCell(path, cell);
+    if (cell->isEditing() != m_editing)
+        cell->setEditing(m_editing, false);
+    if (cell->isSelected() != (path == m_selected))
+        cell->setSelected(path == m_selected, false);
+    cell->setShowingDeleteConfirmation(path == m_touch.swipedRow() || path == m_touch.confirmingRow(), false);
+    placeCell(path, cell, false);
+    cell->show();
+    m_pool.setCell(path, cell);
 }
 
 void TableView::insertRowsAtIndexPaths(const QList<IndexPath>& paths, RowAnimation animation)
@@ -475,107 +311,54 @@ void TableView::applyUpdate(const QList<IndexPath>& deletedRows, const QList<Ind
 {
     if (!m_dataSource)
         return;
-    const int oldSections = numberOfSections();
+    QList<int> oldRows, newRows;
+    for (int s = 0; s < numberOfSections(); ++s)
+        oldRows.append(numberOfRowsInSection(s));
     const int newSections = std::max(0, m_dataSource->numberOfSectionsInTableView(this));
-    const auto sectionMap = RowMapping::map(oldSections, deletedSections, insertedSections, newSections);
-    auto inconsistent = [this] {
+    for (int s = 0; s < newSections; ++s)
+        newRows.append(std::max(0, m_dataSource->numberOfRowsInSection(this, s)));
+    const auto remap = RowMapping::mapPaths(
+        oldRows, newRows, deletedRows, insertedRows, deletedSections, insertedSections);
+    if (!remap) {
         Log::write("The table's rows do not match its data source after an update; reloading");
         reloadData();
-    };
-    if (!sectionMap)
-        return inconsistent();
-    QList<QList<int>> rowMaps(oldSections);
-    for (int s = 0; s < oldSections; ++s) {
-        const int ns = (*sectionMap)[s];
-        if (ns < 0)
-            continue;
-        QList<int> gone, fresh;
-        for (const IndexPath& p : deletedRows) {
-            if (p.section == s)
-                gone.append(p.row);
-        }
-        for (const IndexPath& p : insertedRows) {
-            if (p.section == ns)
-                fresh.append(p.row);
-        }
-        const auto rows = RowMapping::map(numberOfRowsInSection(s), gone, fresh,
-            std::max(0, m_dataSource->numberOfRowsInSection(this, ns)));
-        if (!rows)
-            return inconsistent();
-        rowMaps[s] = *rows;
+        return;
     }
-    for (const IndexPath& p : deletedRows) {
-        if (p.section < 0 || p.section >= oldSections)
-            return inconsistent();
-    }
-    for (const IndexPath& p : insertedRows) {
-        if (p.section < 0 || p.section >= newSections)
-            return inconsistent();
-    }
-
-    auto remap = [&](const IndexPath& p) -> IndexPath {
-        if (!p.isValid() || p.section >= oldSections)
-            return {};
-        const int ns = (*sectionMap)[p.section];
-        if (ns < 0 || p.row >= rowMaps[p.section].size())
-            return {};
-        const int nr = rowMaps[p.section][p.row];
-        return nr < 0 ? IndexPath {} : IndexPath::forRow(nr, ns);
-    };
 
     const bool animate = animation != RowAnimation::None;
-    QMap<IndexPath, QPointer<TableViewCell>> moved;
-    QList<TableViewCell*> removed;
-    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
-        if (!*it)
-            continue;
-        const IndexPath n = remap(it.key());
-        if (n.isValid())
-            moved.insert(n, *it);
-        else
-            removed.append(*it);
-    }
-    m_cells = moved;
-    const IndexPath swiped = m_swiped;
-    m_selected = remap(m_selected);
-    m_swiped = remap(m_swiped);
-    m_confirming = remap(m_confirming);
-    if (swiped.isValid() && !m_swiped.isValid() && m_delegate)
-        m_delegate->didEndEditingRowAtIndexPath(this, swiped);
+    const QList<TableViewCell*> removed = m_pool.renumber(*remap);
+    m_selected = (*remap)(m_selected);
+    m_touch.renumber(*remap);
 
     rebuildGeometry();
     for (TableViewCell* cell : removed) {
-        if (animate)
-            fadeOut(cell);
+        if (animate && !Animation::isInstant())
+            m_pool.fadeOut(cell, kRowSeconds);
         else
-            recycle(cell);
+            m_pool.recycle(cell);
     }
-    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
-        configureCell(it.key(), *it);
-        placeCell(it.key(), *it, animate);
-    }
-    const QList<IndexPath> kept = m_cells.keys();
+    placeCells(animate);
+    const QList<IndexPath> kept = m_pool.rows().keys();
     updateVisibleCells();
     if (animate && !Animation::isInstant()) {
         // Rows that came into sight because of the insert fade in.
-        for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
+        for (auto it = m_pool.rows().cbegin(); it != m_pool.rows().cend(); ++it) {
             if (!kept.contains(it.key()) && *it) {
                 ViewAlpha::set(*it, 0.0);
                 ViewAlpha::animate(*it, 1.0, kRowSeconds);
             }
         }
     }
+    endEditOffRows();
 }
 
 void TableView::setEditing(bool editing, bool animated)
 {
     if (editing == m_editing)
         return;
-    if (m_swiped.isValid())
-        endSwipe();
-    m_confirming = {};
+    m_touch.endDeleteButtons();
     m_editing = editing;
-    const auto cells = m_cells;
+    const auto cells = m_pool.rows();
     for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
         if (!*it)
             continue;
@@ -640,74 +423,11 @@ void TableView::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
     rebuildGeometry();
-    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
+    for (auto it = m_pool.rows().cbegin(); it != m_pool.rows().cend(); ++it) {
         if (*it)
             placeCell(it.key(), *it, false);
     }
     updateVisibleCells();
-}
-
-void TableView::beginSwipe(const IndexPath& path)
-{
-    m_swiped = path;
-    if (m_delegate)
-        m_delegate->willBeginEditingRowAtIndexPath(this, path);
-    if (TableViewCell* cell = cellForRowAtIndexPath(m_swiped))
-        cell->setShowingDeleteConfirmation(true, true);
-}
-
-void TableView::endSwipe()
-{
-    const IndexPath path = m_swiped;
-    m_swiped = {};
-    if (TableViewCell* cell = cellForRowAtIndexPath(path))
-        cell->setShowingDeleteConfirmation(false, true);
-    if (m_delegate)
-        m_delegate->didEndEditingRowAtIndexPath(this, path);
-}
-
-void TableView::endConfirmation()
-{
-    const IndexPath path = m_confirming;
-    m_confirming = {};
-    if (TableViewCell* cell = cellForRowAtIndexPath(path))
-        cell->setShowingDeleteConfirmation(false, true);
-}
-
-void TableView::editControlTapped(TableViewCell* cell)
-{
-    const IndexPath path = indexPathForCell(cell);
-    if (!path.isValid() || !m_editing)
-        return;
-    if (cell->editingStyle() == TableViewCell::EditingStyle::Insert) {
-        if (m_dataSource)
-            m_dataSource->commitEditingStyle(this, TableViewCell::EditingStyle::Insert, path);
-        return;
-    }
-    if (m_confirming == path) {
-        endConfirmation();
-        return;
-    }
-    if (m_confirming.isValid())
-        endConfirmation();
-    m_confirming = path;
-    cell->setShowingDeleteConfirmation(true, true);
-}
-
-void TableView::deleteConfirmed(TableViewCell* cell)
-{
-    const IndexPath path = indexPathForCell(cell);
-    if (!path.isValid())
-        return;
-    const bool swipe = path == m_swiped;
-    m_swiped = {};
-    m_confirming = {};
-    cell->setShowingDeleteConfirmation(false, false);
-    QPointer<TableView> self(this);
-    if (m_dataSource)
-        m_dataSource->commitEditingStyle(this, TableViewCell::EditingStyle::Delete, path);
-    if (self && swipe && m_delegate)
-        m_delegate->didEndEditingRowAtIndexPath(this, path);
 }
 
 void TableView::accessoryTapped(TableViewCell* cell)
@@ -731,183 +451,33 @@ void TableView::tapRow(const IndexPath& path)
 
 void TableView::touchesBegan(const QPoint& position)
 {
-    m_touch = Touch {};
-    m_touch.active = true;
-    m_touch.start = position;
-    m_touch.startOffset = contentOffset();
-    m_touch.path = indexPathForRowAtPoint(position - QPoint(0, contentOffset()));
-    // A touch while a delete button shows only takes the button away.
-    if (m_swiped.isValid()) {
-        endSwipe();
-        m_touch.consumed = true;
-        return;
-    }
-    if (m_confirming.isValid()) {
-        endConfirmation();
-        m_touch.consumed = true;
-        return;
-    }
-    const bool selectable = m_allowsSelection && (!m_editing || m_allowsSelectionDuringEditing);
-    if (selectable) {
-        if (TableViewCell* cell = cellForRowAtIndexPath(m_touch.path))
-            cell->setHighlighted(true, false);
-    }
+    m_touch.touchesBegan(position);
 }
 
 void TableView::touchesMoved(const QPoint& position)
 {
-    if (!m_touch.active || m_touch.consumed)
-        return;
-    // Positions are in content coordinates, which move while the table scrolls.
-    const QPoint delta = position - QPoint(0, contentOffset() - m_touch.startOffset) - m_touch.start;
-    if (!m_touch.moved) {
-        if (std::abs(delta.x()) < kMoveThreshold && std::abs(delta.y()) < kMoveThreshold)
-            return;
-        m_touch.moved = true;
-        if (TableViewCell* cell = cellForRowAtIndexPath(m_touch.path))
-            cell->setHighlighted(false, false);
-        if (std::abs(delta.x()) > std::abs(delta.y())) {
-            if (!m_editing && isValidPath(m_touch.path)
-                && editingStyleFor(m_touch.path) == TableViewCell::EditingStyle::Delete)
-                beginSwipe(m_touch.path);
-            m_touch.consumed = true;
-            return;
-        }
-        m_touch.scrolling = true;
-    }
-    if (m_touch.scrolling)
-        setContentOffset(m_touch.startOffset - delta.y());
+    m_touch.touchesMoved(position);
 }
 
 void TableView::touchesEnded(const QPoint&)
 {
-    if (!m_touch.active)
-        return;
-    const Touch touch = m_touch;
-    m_touch = Touch {};
-    if (TableViewCell* cell = cellForRowAtIndexPath(touch.path))
-        cell->setHighlighted(false, false);
-    if (!touch.consumed && !touch.moved)
-        tapRow(touch.path);
-}
-
-IndexPath TableView::proposedPathAt(int y, const IndexPath& from) const
-{
-    for (int s = 0; s < m_sections.size(); ++s) {
-        const Section& section = m_sections[s];
-        const int end = section.rowTops.isEmpty() ? section.headerTop + section.headerHeight
-                                                  : section.rowTops.last() + section.rowHeights.last();
-        const bool last = s == m_sections.size() - 1;
-        if (y >= end + section.footerHeight && !last)
-            continue;
-        int row = 0;
-        for (int r = 0; r < section.rowTops.size(); ++r) {
-            if (s == from.section && r == from.row)
-                continue;
-            if (section.rowTops[r] + section.rowHeights[r] / 2 < y)
-                ++row;
-        }
-        return IndexPath::forRow(row, s);
-    }
-    return from;
-}
-
-void TableView::previewMove(const IndexPath& from, const IndexPath& to)
-{
-    const int shift = rectForRowAtIndexPath(from).height();
-    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
-        const IndexPath p = it.key();
-        if (!*it || p == from)
-            continue;
-        int dy = 0;
-        if (p.section == from.section && to.section == from.section) {
-            if (from.row < to.row && p.row > from.row && p.row <= to.row)
-                dy = -shift;
-            else if (to.row < from.row && p.row >= to.row && p.row < from.row)
-                dy = shift;
-        }
-        const QRect target = rectForRowAtIndexPath(p).translated(0, dy);
-        if ((*it)->geometry() != target)
-            Animation::setFrame(*it, target, 0.2);
-    }
+    m_touch.touchesEnded();
 }
 
 void TableView::reorderGesture(TableViewCell* cell, int phase, const QPoint& globalPos)
 {
-    const QPoint pos = m_content->mapFromGlobal(globalPos);
-    if (phase == 0) {
-        const IndexPath from = indexPathForCell(cell);
-        if (!from.isValid() || !m_editing)
-            return;
-        m_reorder = Reorder { cell, from, from, pos.y() - cell->y() };
-        cell->raise();
-        return;
-    }
-    if (!m_reorder.cell || m_reorder.cell != cell)
-        return;
-    if (phase == 1) {
-        const int top
-            = std::clamp(pos.y() - m_reorder.grabOffset, 0, std::max(0, m_contentHeight - cell->height()));
-        cell->move(cell->x(), top);
-        const IndexPath proposed = proposedPathAt(top + cell->height() / 2, m_reorder.from);
-        IndexPath target = proposed;
-        if (m_delegate)
-            target = m_delegate->targetIndexPathForMoveFromRowAtIndexPath(this, m_reorder.from, proposed);
-        if (target.isValid())
-            m_reorder.target = target;
-        previewMove(m_reorder.from, m_reorder.target);
-        return;
-    }
-    const Reorder r = m_reorder;
-    m_reorder = {};
-    dropRow(r.from, r.target);
+    const QPoint position = viewport()->mapFromGlobal(globalPos);
+    if (phase == 0)
+        m_reorder.begin(cell, position);
+    else if (phase == 1)
+        m_reorder.move(cell, position);
+    else
+        m_reorder.end(cell);
 }
 
 IndexPath TableView::dropRow(const IndexPath& from, const IndexPath& proposed)
 {
-    if (!isValidPath(from))
-        return {};
-    IndexPath to = proposed;
-    if (m_delegate)
-        to = m_delegate->targetIndexPathForMoveFromRowAtIndexPath(this, from, proposed);
-    // A place past the end of a section is its last place.
-    if (!to.isValid() || to.section >= numberOfSections())
-        to = from;
-    const int limit = numberOfRowsInSection(to.section) - (to.section == from.section ? 1 : 0);
-    to.row = std::clamp(to.row, 0, std::max(0, limit));
-
-    if (to != from) {
-        // Renumber the cells in sight as the rows now stand.
-        QMap<IndexPath, QPointer<TableViewCell>> cells;
-        for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
-            IndexPath p = it.key();
-            if (p == from) {
-                p = to;
-            } else if (from.section == to.section && p.section == from.section) {
-                p.row = RowMapping::forMove(numberOfRowsInSection(p.section), from.row, to.row)[p.row];
-            } else {
-                if (p.section == from.section && p.row > from.row)
-                    --p.row;
-                if (p.section == to.section && p.row >= to.row)
-                    ++p.row;
-            }
-            cells.insert(p, *it);
-        }
-        m_cells = cells;
-        if (m_selected == from)
-            m_selected = to;
-        if (m_dataSource)
-            m_dataSource->moveRowAtIndexPath(this, from, to);
-    }
-    rebuildGeometry();
-    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
-        if (!*it)
-            continue;
-        configureCell(it.key(), *it);
-        placeCell(it.key(), *it, true);
-    }
-    updateVisibleCells();
-    return to;
+    return m_reorder.drop(from, proposed);
 }
 
 } // namespace ui

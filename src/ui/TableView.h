@@ -1,28 +1,33 @@
 #pragma once
 
+#include "ui/Delegate.h"
 #include "ui/IndexPath.h"
+#include "ui/TableCellPool.h"
+#include "ui/TableContent.h"
+#include "ui/TableLayout.h"
+#include "ui/TableReorder.h"
+#include "ui/TableSectionLabels.h"
+#include "ui/TableTouchTracker.h"
 #include "ui/TableViewCell.h"
+#include "ui/TableViewDataSource.h"
+#include "ui/TableViewDelegate.h"
 
 #include <QColor>
-#include <QHash>
-#include <QMap>
-#include <QPointer>
 #include <QScrollArea>
 
 namespace ui {
 
-class Label;
-class TableViewDataSource;
-class TableViewDelegate;
-
 // A scrolling list of rows in sections, from a data source, with a delegate. Only the rows in
-// sight have cells; cells leaving the sight go to a queue per reuse identifier for
+// sight have cells (TableCellPool); cells leaving the sight go to a queue per reuse identifier for
 // dequeueReusableCellWithIdentifier(), except the row being dragged and a cell with a field being
-// edited, which stay on their rows until the drag or the edit ends. A tap selects a row; a horizontal swipe on a deletable row
-// (outside edit mode) shows its delete button; in edit mode each row shows its delete or insert
-// control and, when the cell asks for it, a reorder grip. Row and section changes animate (a fade
-// for deleted rows) unless animations are instant. Plain tables run rows edge to edge; grouped
-// tables show each section as a rounded group.
+// edited, which stay on their rows until the drag or the edit ends. A field whose cell leaves the
+// table (a reload, its row deleted) gives up the keyboard. Rows are found by arithmetic or
+// binary search (TableLayout), so the length of the list costs nothing per scroll step. A tap
+// selects a row; a horizontal swipe on a deletable row (outside edit mode) shows its delete button
+// (TableTouchTracker); in edit mode each row shows its delete or insert control and, when the cell
+// asks for it, a reorder grip (TableReorder). Row and section changes animate (a fade for deleted
+// rows) unless animations are instant. Plain tables run rows edge to edge; grouped tables show
+// each section as a rounded group on a striped background.
 class TableView : public QScrollArea {
     Q_OBJECT
 public:
@@ -34,14 +39,14 @@ public:
     ~TableView() override;
 
     Style style() const { return m_style; }
-    // Neither is owned; both must outlive the table or be cleared first.
+    // Neither is owned; once one is destroyed the table asks and tells it nothing.
     void setDataSource(TableViewDataSource* dataSource);
     TableViewDataSource* dataSource() const { return m_dataSource; }
     void setDelegate(TableViewDelegate* delegate);
     TableViewDelegate* delegate() const { return m_delegate; }
 
     void reloadData();
-    int numberOfSections() const { return static_cast<int>(m_sections.size()); }
+    int numberOfSections() const { return m_layout.numberOfSections(); }
     int numberOfRowsInSection(int section) const;
 
     // The cell of a row in sight, else null.
@@ -58,7 +63,15 @@ public:
 
     void setRowHeight(double height);
     double rowHeight() const { return m_rowHeight; }
-    void setBackgroundColor(const QColor& color);
+    // A colour of its own replaces the stripes of a grouped table's background.
+    void setBackgroundColor(const QColor& color)
+    {
+        m_content->setBackgroundColor(color);
+        m_content->setStriped(false);
+    }
+    QColor backgroundColor() const { return m_content->backgroundColor(); }
+    void setStripedBackground(bool striped) { m_content->setStriped(striped); }
+    bool hasStripedBackground() const { return m_content->isStriped(); }
     void setSeparatorColor(const QColor& color);
 
     void setEditing(bool editing, bool animated);
@@ -72,7 +85,7 @@ public:
     void scrollToRowAtIndexPath(const IndexPath& indexPath, ScrollPosition position, bool animated);
     int contentOffset() const;
     void setContentOffset(int y, bool animated = false);
-    int contentHeight() const { return m_contentHeight; }
+    int contentHeight() const { return m_layout.contentHeight(); }
 
     // The data source has already changed; the table checks that the new counts agree (else it
     // logs and reloads) and animates the change.
@@ -82,7 +95,7 @@ public:
     void deleteSections(const QList<int>& sections, RowAnimation animation);
 
     // The row whose delete button a swipe shows, else an invalid path.
-    IndexPath swipedRow() const { return m_swiped; }
+    IndexPath swipedRow() const { return m_touch.swipedRow(); }
     // What a drop of a dragged row does: the delegate may redirect the proposed place, the data
     // source is told of the move, and the rows show in their new order. Returns the place used.
     IndexPath dropRow(const IndexPath& from, const IndexPath& proposed);
@@ -99,78 +112,42 @@ protected:
 private:
     friend class TableViewCell;
     friend class TableContent;
-
-    struct Section {
-        QString header;
-        QString footer;
-        int headerTop = 0;
-        int headerHeight = 0;
-        QList<int> rowTops;
-        QList<int> rowHeights;
-        int footerHeight = 0;
-    };
+    friend class TableReorder;
+    friend class TableTouchTracker;
 
     void rebuildGeometry();
     void updateVisibleCells();
+    void endEditOffRows();
+    void showCell(const IndexPath& path);
     void placeCell(const IndexPath& path, TableViewCell* cell, bool animated);
+    void placeCells(bool animated);
     void configureCell(const IndexPath& path, TableViewCell* cell);
-    void recycle(TableViewCell* cell);
-    void fadeOut(TableViewCell* cell);
     TableViewCell::EditingStyle editingStyleFor(const IndexPath& path);
-    bool isValidPath(const IndexPath& path) const;
+    bool isValidPath(const IndexPath& path) const { return m_layout.contains(path); }
+    bool selectsOnTap() const { return m_allowsSelection && (!m_editing || m_allowsSelectionDuringEditing); }
+    void tapRow(const IndexPath& path);
     void applyUpdate(const QList<IndexPath>& deletedRows, const QList<IndexPath>& insertedRows,
         const QList<int>& deletedSections, const QList<int>& insertedSections, RowAnimation animation);
 
     // From the cells' controls.
-    void editControlTapped(TableViewCell* cell);
-    void deleteConfirmed(TableViewCell* cell);
     void accessoryTapped(TableViewCell* cell);
     void reorderGesture(TableViewCell* cell, int phase, const QPoint& globalPos);
 
-    void beginSwipe(const IndexPath& path);
-    void endSwipe();
-    void endConfirmation();
-    void tapRow(const IndexPath& path);
-    IndexPath proposedPathAt(int y, const IndexPath& from) const;
-    void previewMove(const IndexPath& from, const IndexPath& to);
-
     Style m_style;
-    TableViewDataSource* m_dataSource = nullptr;
-    TableViewDelegate* m_delegate = nullptr;
-    QWidget* m_content;
-    QList<Section> m_sections;
-    QList<Label*> m_sectionLabels;
-    int m_contentHeight = 0;
+    DelegatePointer<TableViewDataSource> m_dataSource;
+    DelegatePointer<TableViewDelegate> m_delegate;
+    TableContent* m_content;
+    TableLayout m_layout;
+    TableSectionLabels m_sectionLabels;
     double m_rowHeight = 44;
-    QColor m_background;
     QColor m_separator = QColor(224, 224, 224);
     bool m_editing = false;
     bool m_allowsSelection = true;
     bool m_allowsSelectionDuringEditing = false;
-    QMap<IndexPath, QPointer<TableViewCell>> m_cells;
-    QHash<QString, QList<QPointer<TableViewCell>>> m_reuse;
+    TableCellPool m_pool;
     IndexPath m_selected;
-    IndexPath m_swiped;
-    IndexPath m_confirming;
-
-    struct Touch {
-        bool active = false;
-        QPoint start;
-        IndexPath path;
-        bool moved = false;
-        bool scrolling = false;
-        bool consumed = false;
-        int startOffset = 0;
-    };
-    Touch m_touch;
-
-    struct Reorder {
-        QPointer<TableViewCell> cell;
-        IndexPath from;
-        IndexPath target;
-        int grabOffset = 0;
-    };
-    Reorder m_reorder;
+    TableTouchTracker m_touch;
+    TableReorder m_reorder;
 };
 
 } // namespace ui

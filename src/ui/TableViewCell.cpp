@@ -1,18 +1,18 @@
 #include "ui/TableViewCell.h"
 
 #include "ui/Animation.h"
+#include "ui/CellDeleteButton.h"
+#include "ui/CellDetailButton.h"
+#include "ui/CellEditControl.h"
+#include "ui/CellReorderGrip.h"
 #include "ui/Font.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
 
-#include <QAbstractButton>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-
-#include <functional>
 
 namespace ui {
 
@@ -27,136 +27,6 @@ constexpr double kEditSeconds = 0.3;
 const QColor kSelectedTop(5, 140, 245);
 const QColor kSelectedBottom(1, 94, 230);
 
-// The round delete (red, minus) or insert (green, plus) control; the minus turns upright while
-// the row's delete button shows.
-class EditControl : public QAbstractButton {
-public:
-    explicit EditControl(QWidget* parent)
-        : QAbstractButton(parent)
-    {
-        setFocusPolicy(Qt::NoFocus);
-        resize(kIndent, 44);
-    }
-    TableViewCell::EditingStyle style = TableViewCell::EditingStyle::Delete;
-    bool confirming = false;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QRectF circle(0, 0, 22, 22);
-        circle.moveCenter(QRectF(rect()).center());
-        const bool insert = style == TableViewCell::EditingStyle::Insert;
-        QLinearGradient g(circle.topLeft(), circle.bottomLeft());
-        g.setColorAt(0, insert ? QColor(110, 200, 90) : QColor(240, 100, 90));
-        g.setColorAt(1, insert ? QColor(40, 150, 30) : QColor(200, 20, 20));
-        p.setPen(QPen(Qt::white, 2));
-        p.setBrush(g);
-        p.drawEllipse(circle);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::white);
-        const QPointF c = circle.center();
-        if (insert) {
-            p.drawRect(QRectF(c.x() - 6, c.y() - 1.5, 12, 3));
-            p.drawRect(QRectF(c.x() - 1.5, c.y() - 6, 3, 12));
-        } else if (confirming) {
-            p.drawRect(QRectF(c.x() - 1.5, c.y() - 6, 3, 12));
-        } else {
-            p.drawRect(QRectF(c.x() - 6, c.y() - 1.5, 12, 3));
-        }
-    }
-};
-
-// The grip at the right of a movable row in edit mode; a drag on it moves the row.
-class ReorderGrip : public QWidget {
-public:
-    using Handler = std::function<void(int phase, const QPoint& globalPos)>;
-    ReorderGrip(Handler handler, QWidget* parent)
-        : QWidget(parent)
-        , m_handler(std::move(handler))
-    {
-        resize(kReorderWidth, 44);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setPen(QPen(QColor(150, 150, 150), 2));
-        const int cx = width() / 2;
-        const int cy = height() / 2;
-        for (int dy : { -5, 0, 5 })
-            p.drawLine(cx - 8, cy + dy, cx + 8, cy + dy);
-    }
-    void mousePressEvent(QMouseEvent* e) override { m_handler(0, e->globalPosition().toPoint()); }
-    void mouseMoveEvent(QMouseEvent* e) override { m_handler(1, e->globalPosition().toPoint()); }
-    void mouseReleaseEvent(QMouseEvent* e) override { m_handler(2, e->globalPosition().toPoint()); }
-
-private:
-    Handler m_handler;
-};
-
-// The red "Delete" button of a row.
-class DeleteButton : public QAbstractButton {
-public:
-    explicit DeleteButton(QWidget* parent)
-        : QAbstractButton(parent)
-    {
-        setFocusPolicy(Qt::NoFocus);
-        setText(QStringLiteral("Delete"));
-        setFont(Font::boldSystemFontOfSize(14));
-        resize(kDeleteWidth, 30);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-        QLinearGradient g(0, 0, 0, height());
-        g.setColorAt(0, isDown() ? QColor(170, 30, 30) : QColor(232, 96, 92));
-        g.setColorAt(1, isDown() ? QColor(120, 10, 10) : QColor(196, 22, 22));
-        p.fillPath(path, g);
-        p.setPen(QColor(120, 10, 10));
-        p.drawPath(path);
-        p.setFont(font());
-        p.setPen(Qt::white);
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-};
-
-// The blue round button with a chevron.
-class DetailButton : public QAbstractButton {
-public:
-    explicit DetailButton(QWidget* parent)
-        : QAbstractButton(parent)
-    {
-        setFocusPolicy(Qt::NoFocus);
-        resize(kAccessoryWidth, 44);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QRectF circle(0, 0, 24, 24);
-        circle.moveCenter(QRectF(rect()).center());
-        QLinearGradient g(circle.topLeft(), circle.bottomLeft());
-        g.setColorAt(0, QColor(90, 150, 240));
-        g.setColorAt(1, QColor(20, 90, 210));
-        p.setPen(QPen(Qt::white, 2));
-        p.setBrush(g);
-        p.drawEllipse(circle);
-        p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        const QPointF c = circle.center();
-        p.drawPolyline(QPolygonF({ c + QPointF(-3, -6), c + QPointF(3, 0), c + QPointF(-3, 6) }));
-    }
-};
-
 } // namespace
 
 TableViewCell::TableViewCell(Style style, const QString& reuseIdentifier, QWidget* parent)
@@ -167,14 +37,14 @@ TableViewCell::TableViewCell(Style style, const QString& reuseIdentifier, QWidge
     , m_textLabel(new Label(m_contentView))
     , m_detailLabel(new Label(m_contentView))
     , m_imageView(new ImageView(m_contentView))
-    , m_editControl(new EditControl(this))
-    , m_reorderControl(new ReorderGrip(
+    , m_editControl(new CellEditControl(this))
+    , m_reorderControl(new CellReorderGrip(
           [this](int phase, const QPoint& pos) {
               if (TableView* table = tableView())
                   table->reorderGesture(this, phase, pos);
           },
           this))
-    , m_deleteButton(new DeleteButton(this))
+    , m_deleteButton(new CellDeleteButton(this))
 {
     resize(320, 44);
     m_editControl->hide();
@@ -183,11 +53,11 @@ TableViewCell::TableViewCell(Style style, const QString& reuseIdentifier, QWidge
     m_imageView->hide();
     connect(m_editControl, &QAbstractButton::clicked, this, [this] {
         if (TableView* table = tableView())
-            table->editControlTapped(this);
+            table->m_touch.editControlTapped(this);
     });
     connect(m_deleteButton, &QAbstractButton::clicked, this, [this] {
         if (TableView* table = tableView())
-            table->deleteConfirmed(this);
+            table->m_touch.deleteConfirmed(this);
     });
 
     m_textLabel->setHighlightedTextColor(Qt::white);
@@ -224,7 +94,7 @@ void TableViewCell::setAccessoryType(AccessoryType type)
     delete m_detailButton;
     m_detailButton = nullptr;
     if (type == AccessoryType::DetailDisclosureButton) {
-        m_detailButton = new DetailButton(this);
+        m_detailButton = new CellDetailButton(this);
         connect(m_detailButton, &QAbstractButton::clicked, this, [this] {
             if (TableView* table = tableView())
                 table->accessoryTapped(this);
@@ -293,7 +163,7 @@ void TableViewCell::setEditingControls(EditingStyle style, bool indent, bool reo
     m_editingStyle = style;
     m_indent = indent;
     m_reorderAllowed = reorder;
-    static_cast<EditControl*>(m_editControl)->style = style;
+    m_editControl->setEditingStyle(style);
     layoutSubviews();
 }
 
@@ -302,15 +172,14 @@ void TableViewCell::setEditing(bool editing, bool animated)
     m_editing = editing;
     if (!editing)
         m_confirming = false;
-    static_cast<EditControl*>(m_editControl)->confirming = m_confirming;
+    m_editControl->setConfirming(m_confirming);
     layoutSubviews(animated);
 }
 
 void TableViewCell::setShowingDeleteConfirmation(bool showing, bool animated)
 {
     m_confirming = showing;
-    static_cast<EditControl*>(m_editControl)->confirming = showing;
-    m_editControl->update();
+    m_editControl->setConfirming(showing);
     layoutSubviews(animated);
 }
 
@@ -422,62 +291,62 @@ void TableViewCell::layoutSubviews(bool animated)
     }
 }
 
+QPainterPath TableViewCell::groupShape() const
+{
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const double r = 9;
+    const bool roundTop = m_position == GroupPosition::Single || m_position == GroupPosition::Top;
+    const bool roundBottom = m_position == GroupPosition::Single || m_position == GroupPosition::Bottom;
+    QPainterPath shape;
+    shape.moveTo(box.left(), box.top() + (roundTop ? r : 0));
+    if (roundTop) {
+        shape.quadTo(box.left(), box.top(), box.left() + r, box.top());
+        shape.lineTo(box.right() - r, box.top());
+        shape.quadTo(box.right(), box.top(), box.right(), box.top() + r);
+    } else {
+        shape.lineTo(box.left(), box.top());
+        shape.lineTo(box.right(), box.top());
+    }
+    if (roundBottom) {
+        shape.lineTo(box.right(), box.bottom() - r);
+        shape.quadTo(box.right(), box.bottom(), box.right() - r, box.bottom());
+        shape.lineTo(box.left() + r, box.bottom());
+        shape.quadTo(box.left(), box.bottom(), box.left(), box.bottom() - r);
+    } else {
+        shape.lineTo(box.right(), box.bottom());
+        shape.lineTo(box.left(), box.bottom());
+    }
+    shape.closeSubpath();
+    return shape;
+}
+
 void TableViewCell::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
     const bool lit = (m_selected || m_highlighted) && m_selectionStyle != SelectionStyle::None;
-    QPainterPath shape;
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, m_grouped ? -0.5 : 0);
-    if (m_grouped) {
-        const double r = 9;
-        const bool roundTop = m_position == GroupPosition::Single || m_position == GroupPosition::Top;
-        const bool roundBottom = m_position == GroupPosition::Single || m_position == GroupPosition::Bottom;
-        shape.moveTo(box.left(), box.top() + (roundTop ? r : 0));
-        if (roundTop) {
-            shape.quadTo(box.left(), box.top(), box.left() + r, box.top());
-            shape.lineTo(box.right() - r, box.top());
-            shape.quadTo(box.right(), box.top(), box.right(), box.top() + r);
-        } else {
-            shape.lineTo(box.left(), box.top());
-            shape.lineTo(box.right(), box.top());
-        }
-        if (roundBottom) {
-            shape.lineTo(box.right(), box.bottom() - r);
-            shape.quadTo(box.right(), box.bottom(), box.right() - r, box.bottom());
-            shape.lineTo(box.left() + r, box.bottom());
-            shape.quadTo(box.left(), box.bottom(), box.left(), box.bottom() - r);
-        } else {
-            shape.lineTo(box.right(), box.bottom());
-            shape.lineTo(box.left(), box.bottom());
-        }
-        shape.closeSubpath();
-    } else {
-        shape.addRect(QRectF(rect()));
-    }
+    QBrush fill(Qt::white);
     if (lit) {
         QLinearGradient g(0, 0, 0, height());
-        if (m_selectionStyle == SelectionStyle::Gray) {
-            g.setColorAt(0, QColor(190, 190, 190));
-            g.setColorAt(1, QColor(140, 140, 140));
-        } else {
-            g.setColorAt(0, kSelectedTop);
-            g.setColorAt(1, kSelectedBottom);
-        }
-        p.fillPath(shape, g);
-    } else {
-        p.fillPath(shape, Qt::white);
+        const bool gray = m_selectionStyle == SelectionStyle::Gray;
+        g.setColorAt(0, gray ? QColor(190, 190, 190) : kSelectedTop);
+        g.setColorAt(1, gray ? QColor(140, 140, 140) : kSelectedBottom);
+        fill = g;
     }
     if (m_grouped) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath shape = groupShape();
+        p.fillPath(shape, fill);
         p.setPen(QPen(QColor(171, 171, 171), 1));
         p.drawPath(shape);
     } else {
-        p.setPen(m_separator);
-        p.drawLine(0, height() - 1, width(), height() - 1);
+        // A plain row is a rectangle: nothing to smooth, and long lists paint many of them.
+        p.fillRect(rect(), fill);
+        p.fillRect(0, height() - 1, width(), 1, m_separator);
     }
 
     if (m_editing || m_confirming || m_accessoryView)
         return;
+    p.setRenderHint(QPainter::Antialiasing);
     const int cx = width() - 18;
     const int cy = height() / 2;
     if (m_accessory == AccessoryType::DisclosureIndicator) {

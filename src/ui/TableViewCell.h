@@ -6,9 +6,11 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QPainterPath;
 
 namespace ui {
 
+class CellEditControl;
 class ImageView;
 class Label;
 class TableView;
@@ -75,11 +77,14 @@ protected:
 
 private:
     friend class TableView;
+    friend class TableTouchTracker;
     // Set by the table before the cell shows.
     void setTableInfo(TableView* table, bool grouped, GroupPosition position, const QColor& separator);
     void setEditingControls(EditingStyle style, bool indent, bool reorder);
     void setShowingDeleteConfirmation(bool showing, bool animated);
     void updateHighlight();
+    // A grouped row's outline: rounded at the top of its group, at the bottom, or both.
+    QPainterPath groupShape() const;
 
     Style m_style;
     QString m_reuseIdentifier;
@@ -99,7 +104,7 @@ private:
     EditingStyle m_editingStyle = EditingStyle::None;
     bool m_indent = true;
     bool m_reorderAllowed = true;
-    QAbstractButton* m_editControl;
+    CellEditControl* m_editControl;
     QWidget* m_reorderControl;
     QAbstractButton* m_deleteButton;
     QPointer<QWidget> m_table;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/Delegate.h"
 #include "ui/IndexPath.h"
 #include "ui/TableViewCell.h"
 
@@ -12,7 +13,7 @@ class TableView;
 // Where a table's sections, rows and cells come from, and what it does with edits. A row can be
 // edited and moved unless the data source says otherwise; the reorder control still only shows on
 // cells that ask for it.
-class TableViewDataSource {
+class TableViewDataSource : public Delegate {
 public:
     virtual int numberOfSectionsInTableView(TableView*) { return 1; }
     virtual int numberOfRowsInSection(TableView* tableView, int section) = 0;

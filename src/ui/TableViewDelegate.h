@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/Delegate.h"
 #include "ui/IndexPath.h"
 #include "ui/TableViewCell.h"
 
@@ -10,7 +11,7 @@ class TableView;
 // What a table asks and tells about its rows: heights (below 0: the table's row height), taps,
 // the editing style of each row (delete unless told otherwise), where a dragged row may land, and
 // the start and end of a swipe that shows a row's delete button.
-class TableViewDelegate {
+class TableViewDelegate : public Delegate {
 public:
     virtual double heightForRowAtIndexPath(TableView*, const IndexPath&) { return -1; }
     // The row to select instead, or an invalid path to select nothing.

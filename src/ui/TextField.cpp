@@ -8,8 +8,10 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QPainter>
 #include <QPointer>
-#include <QSet>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 namespace ui {
 
@@ -17,33 +19,15 @@ namespace {
 
 QPointer<TextField> g_firstResponder;
 
-QSet<TextField*>& liveFields()
-{
-    static QSet<TextField*> fields;
-    return fields;
-}
-
 } // namespace
-
-TextFieldDelegate::~TextFieldDelegate()
-{
-    TextField::forgetDelegate(this);
-}
-
-void TextField::forgetDelegate(TextFieldDelegate* delegate)
-{
-    for (TextField* field : liveFields()) {
-        if (field->m_delegate == delegate)
-            field->m_delegate = nullptr;
-    }
-}
 
 TextField::TextField(QWidget* parent)
     : QLineEdit(parent)
 {
-    liveFields().insert(this);
     setFont(Font::systemFontOfSize(17));
     setFrame(false);
+    // Not in the tab chain, so that nothing passes the focus to a field but a click.
+    setFocusPolicy(Qt::ClickFocus);
     updateStyle();
     resize(200, 31);
     connect(this, &QLineEdit::textEdited, this, [this] {
@@ -58,7 +42,6 @@ TextField::TextField(QWidget* parent)
 
 TextField::~TextField()
 {
-    liveFields().remove(this);
     // Going away ends an edit silently: the delegate may be part of what is being destroyed.
     if (g_firstResponder == this) {
         g_firstResponder = nullptr;
@@ -71,6 +54,48 @@ void TextField::setText(const QString& text)
     QLineEdit::setText(text);
     if (!isFirstResponder())
         setCursorPosition(0);
+}
+
+QString TextField::shownText() const
+{
+    if (isFirstResponder() || text().isEmpty())
+        return text();
+    return fontMetrics().elidedText(text(), Qt::ElideRight, lineRect().width());
+}
+
+QRect TextField::lineRect() const
+{
+    // The margins QLineEdit keeps around its line: two points across, one down.
+    constexpr int kHorizontalMargin = 2;
+    constexpr int kVerticalMargin = 1;
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const QRect r
+        = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
+    const int h = fontMetrics().height();
+    int top = r.y() + (r.height() - h + 1) / 2;
+    if (alignment() & Qt::AlignTop)
+        top = r.y() + kVerticalMargin;
+    else if (alignment() & Qt::AlignBottom)
+        top = r.y() + r.height() - h - kVerticalMargin;
+    return QRect(r.x() + kHorizontalMargin, top, r.width() - 2 * kHorizontalMargin, h);
+}
+
+void TextField::paintEvent(QPaintEvent* event)
+{
+    const QString shown = shownText();
+    if (shown == text()) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    // The line edit would cut the text at its edge, mid-letter.
+    QPainter p(this);
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &p, this);
+    p.setFont(font());
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    p.drawText(lineRect(), (alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop, shown);
 }
 
 void TextField::setBorderStyle(BorderStyle style)
@@ -205,7 +230,10 @@ void TextField::focusInEvent(QFocusEvent* event)
     QLineEdit::focusInEvent(event);
     if (m_movingFocus || g_firstResponder == this)
         return;
-    if (!becomeFirstResponder()) {
+    // Only a click begins an edit here. Qt also hands the focus on when the focused widget is
+    // disabled or hidden (Done, a deleted row): taken as a request, that would begin one edit after
+    // another down the rows.
+    if (event->reason() != Qt::MouseFocusReason || !becomeFirstResponder()) {
         m_movingFocus = true;
         clearFocus();
         m_movingFocus = false;

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "ui/Delegate.h"
+#include "ui/TextFieldDelegate.h"
+
 #include <QColor>
 #include <QLineEdit>
 
 namespace ui {
-
-class TextFieldDelegate;
 
 // A one-line editable text. Editing starts when the field becomes the first responder (a tap, or
 // becomeFirstResponder()) and ends when it resigns; at most one field edits at a time, so a new
@@ -22,9 +23,12 @@ public:
     explicit TextField(QWidget* parent = nullptr);
     ~TextField() override;
 
+    // Not owned; once it is destroyed the field tells nobody.
     void setDelegate(TextFieldDelegate* delegate) { m_delegate = delegate; }
     // Outside an edit the start of a long text shows, not its end.
     void setText(const QString& text);
+    // The text as it shows: outside an edit, one too long for the field ends in an ellipsis.
+    QString shownText() const;
     TextFieldDelegate* delegate() const { return m_delegate; }
 
     void setBorderStyle(BorderStyle style);
@@ -48,17 +52,18 @@ public:
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
-    static void forgetDelegate(TextFieldDelegate* delegate);
-
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void updateStyle();
+    // Where the line's text lies, as the line edit itself lays it out.
+    QRect lineRect() const;
 
-    TextFieldDelegate* m_delegate = nullptr;
+    DelegatePointer<TextFieldDelegate> m_delegate;
     BorderStyle m_border = BorderStyle::None;
     QColor m_textColor = Qt::black;
     QColor m_background = Qt::transparent;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ui/Delegate.h"
+
 namespace ui {
 
 class TextField;
 
 // What a text field asks and tells while it is edited. Each default answers YES or does nothing.
-class TextFieldDelegate {
+class TextFieldDelegate : public Delegate {
 public:
     virtual bool textFieldShouldBeginEditing(TextField*) { return true; }
     virtual void textFieldDidBeginEditing(TextField*) { }
@@ -16,8 +18,7 @@ public:
     virtual bool textFieldShouldReturn(TextField*) { return true; }
 
 protected:
-    // A delegate that goes away is forgotten by the fields that still name it.
-    ~TextFieldDelegate();
+    ~TextFieldDelegate() = default;
 };
 
 } // namespace ui

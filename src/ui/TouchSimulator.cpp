@@ -44,14 +44,40 @@ void TouchSimulator::tap(QWidget* widget, const QPoint& position)
 
 void TouchSimulator::drag(QWidget* widget, const QPoint& from, const QPoint& to, int steps)
 {
-    QPointer<QWidget> target = hitTest(widget, from);
-    const QPoint start = widget->mapToGlobal(from);
-    const QPoint end = widget->mapToGlobal(to);
-    send(target, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    Touch touch(widget, from);
+    touch.moveTo(to, steps);
+}
+
+TouchSimulator::Touch::Touch(QWidget* widget, const QPoint& position)
+    : m_target(hitTest(widget, position))
+    , m_origin(widget->mapToGlobal(QPoint()))
+    , m_position(position)
+{
+    send(m_target, QEvent::MouseButtonPress, m_origin + position, Qt::LeftButton);
+}
+
+TouchSimulator::Touch::~Touch()
+{
+    release();
+}
+
+void TouchSimulator::Touch::moveTo(const QPoint& position, int steps)
+{
+    if (!m_down)
+        return;
+    const QPoint start = m_position;
     steps = std::max(1, steps);
     for (int i = 1; i <= steps; ++i)
-        send(target, QEvent::MouseMove, start + (end - start) * i / steps, Qt::LeftButton);
-    send(target, QEvent::MouseButtonRelease, end, Qt::NoButton);
+        send(m_target, QEvent::MouseMove, m_origin + start + (position - start) * i / steps, Qt::LeftButton);
+    m_position = position;
+}
+
+void TouchSimulator::Touch::release()
+{
+    if (!m_down)
+        return;
+    m_down = false;
+    send(m_target, QEvent::MouseButtonRelease, m_origin + m_position, Qt::NoButton);
 }
 
 } // namespace ui

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 
-class QWidget;
+#include <QWidget>
 
 namespace ui {
 
@@ -18,6 +19,26 @@ public:
     static void drag(QWidget* widget, const QPoint& from, const QPoint& to, int steps = 6);
     // The view that a touch at a point of widget lands on.
     static QWidget* hitTest(QWidget* widget, const QPoint& position);
+
+    // A finger that stays down between calls, for what happens while it rests: pressed at a point
+    // of widget, moved to other points (of widget where it was at the press, as the finger does
+    // not follow a view that moves), then lifted, at the latest when the touch goes.
+    class Touch {
+    public:
+        Touch(QWidget* widget, const QPoint& position);
+        ~Touch();
+        Touch(const Touch&) = delete;
+        Touch& operator=(const Touch&) = delete;
+
+        void moveTo(const QPoint& position, int steps = 1);
+        void release();
+
+    private:
+        QPointer<QWidget> m_target;
+        QPoint m_origin;
+        QPoint m_position;
+        bool m_down = true;
+    };
 };
 
 } // namespace ui

@@ -68,7 +68,7 @@ TEST(ExitState, LaunchesAgainstAServiceThatRefusesAndThenAcceptsTheLog)
     EXPECT_EQ(peer.requests().size(), 2) << "the first launch has no log to send";
 
     launchAndExit(PeerAnswer::text("OK"));
-    EXPECT_EQ(peer.requests().size(), 3);
+    ASSERT_EQ(peer.requests().size(), 3);
     EXPECT_EQ(QString::fromUtf8(peer.requests().last().body).count(','), 3);
     UserDefaults::resetStandardUserDefaults();
     // The fourth run's own entry, appended at its exit after the upload, waits for the next launch.

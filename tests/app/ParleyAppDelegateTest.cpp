@@ -139,6 +139,7 @@ TEST_F(ParleyAppDelegateTest, ReviewNowOpensTheReviewPage)
     delegate.reset();
     store({{"launch_count_200", "2"}});
     launch();
+    ASSERT_EQ(ui::AlertView::visible().size(), 1);
     ui::AlertView::visible().first()->tapButtonAtIndex(0);
     EXPECT_EQ(opened.size(), 1);
     delegate.reset();

@@ -1,5 +1,6 @@
 #include "AudioTestDevices.h"
 #include "EngineTestSupport.h"
+#include "Eventually.h"
 
 #include "audio/PLLevelNeedle.h"
 #include "audio/PLMediaHome.h"
@@ -51,14 +52,14 @@ TEST_F(EngineTest, TheNeedleFollowsTwiceTheAveragePowerAndIgnoresThePeak)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(microphone.feed(c.heard));
         needle.updateVUMeter(true);
-        QTRY_COMPARE(centreOf(view), c.centre);
+        ASSERT_EVENTUALLY_EQ(centreOf(view), c.centre, 5000);
         EXPECT_EQ(view->geometry().top(), 279);
         EXPECT_EQ(view->geometry().size(), QSize(20, 100));
     }
     ASSERT_TRUE(microphone.feed(std::vector<int16_t>(kBufferFrames, 8192)));
     needle.updateVUMeter(true);
-    QTRY_COMPARE(centreOf(view), 160.0);
+    ASSERT_EVENTUALLY_EQ(centreOf(view), 160.0, 5000);
     needle.animateVUMeterToStart();
-    QTRY_COMPARE(centreOf(view), 60.0);
+    ASSERT_EVENTUALLY_EQ(centreOf(view), 60.0, 5000);
     engine.stopRecording();
 }

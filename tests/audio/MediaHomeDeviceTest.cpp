@@ -4,6 +4,7 @@
 
 #include "CodecTestSupport.h"
 #include "EngineTestSupport.h"
+#include "Eventually.h"
 
 #include "codec/AiffcFile.h"
 #include "audio/PLMediaHome.h"
@@ -88,7 +89,7 @@ protected:
     {
         micModule = pactl({"load-module", "module-remap-source", "master=" + sink + ".monitor",
                            "source_name=" + microphone});
-        QTRY_VERIFY_WITH_TIMEOUT(!QtAudioInput::findDevice(microphone.toUtf8()).isNull(), 5000);
+        ASSERT_EVENTUALLY(!QtAudioInput::findDevice(microphone.toUtf8()).isNull(), 5000);
     }
 
     void playToneIntoTheSink()
@@ -113,7 +114,7 @@ TEST_F(DeviceTest, AToneInTheSinkIsRecordedFromItsMonitor)
     playToneIntoTheSink();
     const QString path = recordingPath();
     engine->startRecording(path);
-    QTRY_VERIFY_WITH_TIMEOUT(engine->recordState().currentPacket >= 20 * 68, 20000);
+    ASSERT_EVENTUALLY(engine->recordState().currentPacket >= 20 * 68, 20000);
     engine->stopRecording();
 
     EXPECT_GE(AiffcFile::open(path)->packetCount(), 20u * 68);
@@ -132,7 +133,7 @@ TEST_F(DeviceTest, PlaybackIntoTheSinkRunsToItsEnd)
 
     engine->movePlaybackToPercentage(0.0f, path);
     EXPECT_EQ(CurrentState, kEnginePlaying);
-    QTRY_COMPARE_WITH_TIMEOUT(ended.count("EndOfVoice"), 1, 20000);
+    ASSERT_EVENTUALLY_EQ(ended.count("EndOfVoice"), 1, 20000);
     EXPECT_EQ(ended.statesAtPost(), std::vector<int32_t>{kEngineIdle});
 
     monitor.kill();
@@ -156,24 +157,35 @@ TEST_F(DeviceTest, LosingOrSuspendingTheMicrophoneInterruptsUntilItIsBack)
         {"suspended", [this] { pactl({"suspend-source", microphone, "1"}); },
          [this] { pactl({"suspend-source", microphone, "0"}); }},
     };
+    // The screen's part: an interruption pauses.
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("RecordingInterrupted"),
+        [this](const Notification&) { engine->pauseSystemFromInterupt(); });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         NotificationLog posted({"RecordingInterrupted", "RecordingResumed"});
         const QString path = recordingPath();
         engine->startRecording(path);
-        QTRY_VERIFY_WITH_TIMEOUT(engine->recordState().currentPacket > 0, 20000);
+        ASSERT_EVENTUALLY(engine->recordState().currentPacket > 0, 20000);
 
         c.lose();
-        QTRY_COMPARE_WITH_TIMEOUT(posted.names(), QStringList{"RecordingInterrupted"}, 15000);
+        ASSERT_EVENTUALLY_EQ(posted.names(), QStringList { "RecordingInterrupted" }, 15000);
         EXPECT_EQ(log.count("Incomming Call"), 1);
-        engine->pauseSystemFromInterupt(); // as the recording screen does
+        EXPECT_EQ(CurrentState, kEngineRecordingPaused);
+
+        // Going on while it is still gone records nothing: the recording is paused again.
+        engine->startRecording(path);
+        ASSERT_EVENTUALLY_EQ(
+            posted.names(), (QStringList { "RecordingInterrupted", "RecordingInterrupted" }), 5000);
+        EXPECT_EQ(CurrentState, kEngineRecordingPaused);
         const int64_t paused = engine->recordState().currentPacket;
 
         c.giveBack();
-        QTRY_COMPARE_WITH_TIMEOUT(posted.names(), (QStringList{"RecordingInterrupted", "RecordingResumed"}), 20000);
+        ASSERT_EVENTUALLY_EQ(posted.names(),
+            (QStringList { "RecordingInterrupted", "RecordingInterrupted", "RecordingResumed" }), 20000);
         engine->startRecording(path); // the user chose to go on
-        QTRY_VERIFY_WITH_TIMEOUT(engine->recordState().currentPacket > paused + 68, 20000);
+        ASSERT_EVENTUALLY(engine->recordState().currentPacket > paused + 68, 20000);
         engine->stopRecording();
         log.clear();
     }
+    NotificationCenter::defaultCenter().removeObserver(this);
 }

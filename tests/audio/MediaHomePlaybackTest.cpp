@@ -1,6 +1,7 @@
 #include "AudioTestDevices.h"
 #include "CodecTestSupport.h"
 #include "EngineTestSupport.h"
+#include "Eventually.h"
 
 #include "codec/AiffcFile.h"
 #include "audio/PLMediaHome.h"
@@ -61,7 +62,7 @@ TEST_F(PlaybackTest, AFilePlaysToItsEndAndEndOfVoiceComesOnceAfterTheStateIsIdle
     for (AudioQueueBuffer* buffer : state->buffers)
         EXPECT_EQ(buffer->mAudioDataBytesCapacity, 16384u);
 
-    QTRY_COMPARE(ended.count("EndOfVoice"), 1);
+    ASSERT_EVENTUALLY_EQ(ended.count("EndOfVoice"), 1, 5000);
     EXPECT_EQ(ended.statesAtPost(), std::vector<int32_t>{kEngineIdle});
     EXPECT_EQ(speaker.samples(), codectest::readFile(path));
     // 1000 = 15 x 66 + 10: the short read leaves 10, the next read finds none, the raw read the end.
@@ -92,7 +93,7 @@ TEST_F(PlaybackTest, ScrubbingRestartsAtTheFractionsPacketAndTheClockSkipsThePau
     clock = 1010.75;
     EXPECT_FLOAT_EQ(engine.getCurrentPercentage(), float((0.5 * duration + 0.25) / duration));
 
-    QTRY_COMPARE(ended.count("EndOfVoice"), 1);
+    ASSERT_EVENTUALLY_EQ(ended.count("EndOfVoice"), 1, 5000);
     const std::vector<int16_t> played = speaker.samples();
     EXPECT_EQ(std::vector<int16_t>(played.begin() + long(before), played.end()), decodedFrom(path, 500))
         << "packet 500, byte 17000, with the decoder reset";
@@ -115,7 +116,7 @@ TEST_F(PlaybackTest, AFileNeverClosedPlaysItsRawBytesToTheEnd)
     log.clear();
     engine.movePlaybackToPercentage(0.0f, unfinished);
     EXPECT_EQ(totalNumberPackets, 0u);
-    QTRY_COMPARE(ended.count("EndOfVoice"), 1);
+    ASSERT_EVENTUALLY_EQ(ended.count("EndOfVoice"), 1, 5000);
     EXPECT_EQ(ended.statesAtPost(), std::vector<int32_t>{kEngineIdle});
     EXPECT_EQ(speaker.samples(), codectest::readFile(recording));
     // 18496 bytes: two raw reads of at most 16384, and a third that finds the end.
@@ -127,15 +128,16 @@ TEST_F(PlaybackTest, PlayingOverAPausedRecordingFinishesItsFileFirst)
 {
     ManualInputDevice microphone;
     const QString path = recordingPath();
-    const std::vector<int16_t> heard = codectest::speechLike(2 * kBufferFrames);
+    const std::vector<int16_t> heard = codectest::speechLike(2 * kBufferFrames + 30);
     engine.startRecording(path);
     ASSERT_TRUE(microphone.feed(heard));
     engine.pauseSystem();
 
     engine.movePlaybackToPercentage(0.0f, path);
-    EXPECT_EQ(totalNumberPackets, 136u) << "the header was written before the file was read";
-    EXPECT_DOUBLE_EQ(engine.totalAudioSeconds(), 136 * 64 / 44100.0);
-    QTRY_COMPARE(ended.count("EndOfVoice"), 1);
+    EXPECT_EQ(totalNumberPackets, 137u)
+        << "the header, and the last 30 frames, were written before the file was read";
+    EXPECT_DOUBLE_EQ(engine.totalAudioSeconds(), 137 * 64 / 44100.0);
+    ASSERT_EVENTUALLY_EQ(ended.count("EndOfVoice"), 1, 5000);
     EXPECT_EQ(speaker.samples(), codectest::decode(codectest::encode(heard)));
 
     // The paused recording is over: the next one starts afresh.
@@ -158,7 +160,7 @@ TEST_F(PlaybackTest, StoppingDuringPlaybackPostsNoEndOfVoice)
 
     // A second playback's end shows that the first, had it posted, would have done so by now.
     engine.movePlaybackToPercentage(0.0f, writeFile(10, "2.caf"));
-    QTRY_COMPARE(ended.count("EndOfVoice"), 1);
+    ASSERT_EVENTUALLY_EQ(ended.count("EndOfVoice"), 1, 5000);
     AudioQueue::waitForListenerCalls();
     EXPECT_EQ(ended.count("EndOfVoice"), 1);
 }
@@ -257,9 +259,9 @@ TEST_F(EngineTest, TheSilentSinkPlaysInRealTimeToTheEnd)
         engine.getAudioLevels(&average, &peak, false);
         return peak > 0.4f;
     };
-    QTRY_VERIFY(loud());
+    ASSERT_EVENTUALLY(loud(), 5000);
     EXPECT_NEAR(average, 0.354, 0.02);
-    QTRY_COMPARE(ended.count("EndOfVoice"), 1);
+    ASSERT_EVENTUALLY_EQ(ended.count("EndOfVoice"), 1, 5000);
     qunsetenv("MURMUR_AUDIO_OUTPUT");
     EXPECT_EQ(CurrentState, kEngineIdle);
 }

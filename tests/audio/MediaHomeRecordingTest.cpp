@@ -1,6 +1,7 @@
 #include "AudioTestDevices.h"
 #include "CodecTestSupport.h"
 #include "EngineTestSupport.h"
+#include "Eventually.h"
 
 #include "codec/AiffcFile.h"
 #include "audio/PLMediaHome.h"
@@ -26,14 +27,6 @@ constexpr size_t kBufferFrames = 68 * kIma4FramesPerPacket; // one input buffer:
 std::vector<int16_t> slice(const std::vector<int16_t>& samples, size_t from, size_t count)
 {
     return {samples.begin() + long(from), samples.begin() + long(from + count)};
-}
-
-std::vector<uint8_t> joined(std::initializer_list<std::vector<uint8_t>> parts)
-{
-    std::vector<uint8_t> all;
-    for (const auto& part : parts)
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
 }
 
 QJsonObject ffprobe(const QString& path)
@@ -68,7 +61,7 @@ TEST_F(EngineTest, AToneRecordedFromTheFileBackendIsIma4InAiffAsFfmpegReadsIt)
     EXPECT_EQ(format.mChannelsPerFrame, 1u);
     for (AudioQueueBuffer* buffer : engine.recordState().buffers)
         EXPECT_EQ(buffer->mAudioDataBytesCapacity, 2312u);
-    QTRY_VERIFY(engine.recordState().currentPacket >= 5 * 68);
+    ASSERT_EVENTUALLY(engine.recordState().currentPacket >= 5 * 68, 5000);
     engine.stopRecording();
     qunsetenv("MURMUR_AUDIO_INPUT");
     EXPECT_EQ(CurrentState, kEngineIdle);
@@ -85,56 +78,61 @@ TEST_F(EngineTest, AToneRecordedFromTheFileBackendIsIma4InAiffAsFfmpegReadsIt)
 
     const std::vector<int16_t> ours = codectest::readFile(path);
     EXPECT_EQ(ffmpegDecode(path), ours);
-    // A half-scale sine: RMS 0.354 of full scale, and 880 zero crossings a second.
+    // A half-scale sine: RMS 0.354 of full scale, and 880 zero crossings a second. The last
+    // packet is left out: it was completed with silence.
+    const size_t toned = ours.size() - kIma4FramesPerPacket;
     double sumOfSquares = 0;
     int crossings = 0;
-    for (size_t i = 1; i < ours.size(); ++i) {
+    for (size_t i = 1; i < toned; ++i) {
         sumOfSquares += double(ours[i]) * ours[i];
         crossings += (ours[i - 1] < 0) != (ours[i] < 0);
     }
-    EXPECT_NEAR(std::sqrt(sumOfSquares / double(ours.size())) / 32768, 0.354, 0.01);
-    EXPECT_NEAR(crossings / (double(ours.size()) / 44100), 880, 10);
+    EXPECT_NEAR(std::sqrt(sumOfSquares / double(toned)) / 32768, 0.354, 0.01);
+    EXPECT_NEAR(crossings / (double(toned) / 44100), 880, 10);
 }
 
-TEST_F(RecordingTest, PauseAndResumeMakeOneStreamAndTheClockLeavesThePausesOut)
+TEST_F(RecordingTest, PauseAndResumeLoseNothingHeardMakeOneStreamAndTheClockLeavesThePausesOut)
 {
     const QString path = recordingPath();
-    const std::vector<int16_t> heard = codectest::speechLike(6 * kBufferFrames);
+    // Segments that end neither on a buffer's edge nor on a packet's.
+    const size_t first = 2 * kBufferFrames + 1000, second = kBufferFrames + 37, third = 3000;
+    const std::vector<int16_t> heard = codectest::speechLike(first + second + third);
 
     engine.startRecording(path);
     EXPECT_EQ(mStartTime, 1000.0);
     EXPECT_EQ(pauseTime, 0.0);
-    ASSERT_TRUE(microphone.feed(slice(heard, 0, 2 * kBufferFrames)));
+    ASSERT_TRUE(microphone.feed(slice(heard, 0, first)));
     clock = 1010;
     EXPECT_EQ(engine.getElapsedTimeForRecording(), 10.0);
     engine.pauseSystem();
     EXPECT_EQ(CurrentState, kEngineRecordingPaused);
-    EXPECT_EQ(engine.currentRecordingPacketPosition(), 136);
+    EXPECT_EQ(engine.currentRecordingPacketPosition(), 151)
+        << "every whole packet heard, the part buffer too";
     EXPECT_EQ(pauseTime, 1010.0);
 
     clock = 1030;
     engine.startRecording(path);
     EXPECT_EQ(CurrentState, kEngineRecording);
-    EXPECT_EQ(engine.recordState().currentPacket, 136);
-    ASSERT_TRUE(microphone.feed(slice(heard, 2 * kBufferFrames, 2 * kBufferFrames)));
+    EXPECT_EQ(engine.recordState().currentPacket, 151);
+    ASSERT_TRUE(microphone.feed(slice(heard, first, second)));
     clock = 1040;
     EXPECT_EQ(engine.getElapsedTimeForRecording(), 20.0);
     clock = 1045;
     engine.pauseSystemFromInterupt();
     EXPECT_TRUE(log.contains("start time 1020 elapsed time 20.000000"));
+    EXPECT_EQ(engine.currentRecordingPacketPosition(), 220);
     clock = 1100;
     engine.startRecording(path);
-    ASSERT_TRUE(microphone.feed(slice(heard, 4 * kBufferFrames, 2 * kBufferFrames)));
+    ASSERT_TRUE(microphone.feed(slice(heard, first + second, third)));
     clock = 1110;
     EXPECT_EQ(engine.getElapsedTimeForRecording(), 35.0) << "each pause counted once";
     engine.stopRecording();
 
-    // Each resume starts a new queue, whose encoder starts afresh; the packets follow on.
-    EXPECT_EQ(enginetest::packetBytes(path),
-              joined({codectest::encode(slice(heard, 0, 2 * kBufferFrames)),
-                      codectest::encode(slice(heard, 2 * kBufferFrames, 2 * kBufferFrames)),
-                      codectest::encode(slice(heard, 4 * kBufferFrames, 2 * kBufferFrames))}));
-    EXPECT_EQ(AiffcFile::open(path)->packetCount(), 408u);
+    // The frames short of a packet at each pause go on into the next packet, and the encoder
+    // with them: the file is what one recording of it all, without pauses, would be, its last
+    // 5 frames completed with silence.
+    EXPECT_EQ(enginetest::packetBytes(path), codectest::encode(heard));
+    EXPECT_EQ(AiffcFile::open(path)->packetCount(), 268u);
     EXPECT_EQ(ffmpegDecode(path), codectest::readFile(path));
 }
 
@@ -157,9 +155,10 @@ TEST_F(RecordingTest, StoppingWritesThePartBufferAndFinishesTheFile)
     EXPECT_EQ(pauseTime, 0.0);
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('\n').toStdString();
 
-    // The file that was there is replaced; the 20 frames short of a packet are not kept.
-    EXPECT_EQ(enginetest::packetBytes(path), codectest::encode(slice(heard, 0, kBufferFrames + 10 * 64)));
-    EXPECT_EQ(AiffcFile::open(path)->packetCount(), 78u);
+    // The file that was there is replaced; the 20 frames short of a packet are completed with
+    // silence.
+    EXPECT_EQ(enginetest::packetBytes(path), codectest::encode(heard));
+    EXPECT_EQ(AiffcFile::open(path)->packetCount(), 79u);
 }
 
 TEST_F(RecordingTest, PauseChangesNothingUnlessRecording)
@@ -206,6 +205,7 @@ TEST_F(RecordingTest, InterruptionsPostOnlyInTheStatesThatCanAnswerThem)
             engine.startRecording(recordingPath());
         if (c.state == kEngineRecordingPaused)
             engine.pauseSystem();
+        QCoreApplication::processEvents(); // a recording started while interrupted hears of it again
         log.clear();
         {
             NotificationLog posted({"RecordingInterrupted", "RecordingResumed"});
@@ -223,6 +223,54 @@ TEST_F(RecordingTest, InterruptionsPostOnlyInTheStatesThatCanAnswerThem)
         AudioSession::shared().endInterruption();
         QCoreApplication::processEvents();
     }
+}
+
+TEST_F(RecordingTest, RecordingWhileTheMicrophoneIsGoneIsInterruptedAgainUntilItIsBack)
+{
+    // The screen's part: an interruption pauses.
+    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("RecordingInterrupted"),
+        [this](const Notification&) { engine.pauseSystemFromInterupt(); });
+    const QString path = recordingPath();
+    const struct {
+        const char* name;
+        bool interruptedBefore;
+        bool opens;
+    } cases[] = {
+        { "resumed while the microphone is still silent", true, true },
+        { "resumed while the microphone cannot be opened", true, false },
+        { "a new recording whose microphone cannot be opened", false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NotificationLog posted({ "RecordingInterrupted", "RecordingResumed" });
+        QStringList expected;
+        if (c.interruptedBefore) {
+            engine.startRecording(path);
+            ASSERT_TRUE(microphone.feed(std::vector<int16_t>(kBufferFrames, 100)));
+            AudioSession::shared().beginInterruption();
+            expected << "RecordingInterrupted";
+            ASSERT_EVENTUALLY_EQ(posted.names(), expected, 5000);
+        }
+        microphone.setOpens(c.opens);
+        engine.startRecording(path);
+        EXPECT_EQ(CurrentState, kEngineRecording);
+        expected << "RecordingInterrupted";
+        ASSERT_EVENTUALLY_EQ(posted.names(), expected, 5000);
+        EXPECT_EQ(CurrentState, kEngineRecordingPaused) << "the recording shows as paused";
+
+        // Only audio delivered again ends it, and the user may go on.
+        microphone.setOpens(true);
+        AudioSession::shared().endInterruption();
+        expected << "RecordingResumed";
+        ASSERT_EVENTUALLY_EQ(posted.names(), expected, 5000);
+        engine.startRecording(path);
+        ASSERT_TRUE(microphone.feed(std::vector<int16_t>(kBufferFrames, 100)));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(posted.names(), expected);
+        EXPECT_EQ(engine.recordState().currentPacket, c.interruptedBefore ? 136 : 68);
+        engine.stopRecording();
+    }
+    NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 TEST_F(RecordingTest, AFileThatCouldNotBeCreatedAlertsOncePerRecordingAndLogsEveryBuffer)

@@ -1,3 +1,4 @@
+#include "Eventually.h"
 #include "audio/PLShakeManager.h"
 #include "platform/Accelerometer.h"
 #include "platform/NotificationCenter.h"
@@ -117,7 +118,7 @@ TEST(Accelerometer, TheDummyBackendIsNoSensor)
     QObject::connect(&dummy, &QAccelerometer::readingChanged, [&] { ++dummyReadings; });
     if (!dummy.start())
         GTEST_SKIP() << "no dummy accelerometer backend installed";
-    QTRY_VERIFY(dummyReadings >= 3);
+    ASSERT_EVENTUALLY(dummyReadings >= 3, 5000);
     accelerometer.setDelegate(nullptr);
     EXPECT_EQ(counter.samples, 0);
 }

@@ -388,6 +388,51 @@ TEST(AiffcFileWriter, OpenedFilesAppendAfterTheirData)
     EXPECT_EQ(result, AiffcFile::kNotWritable) << "COMM after the audio data would be cut off";
 }
 
+TEST(AiffcFileWriter, AFileTakesThePacketsItsThirtyTwoBitSizesCanCountAndNoMore)
+{
+    TempHome home;
+    const QString path = home.path() + "/long.caf";
+    // 2^32 + 8 bytes in all, less the header and room for a pad byte: 126,322,565 packets, 50.9 hours.
+    constexpr uint64_t kCapacity = (0x100000000ull + 8 - 1 - kDataStart) / 34;
+    auto created = AiffcFile::create(path, ima4Format());
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->packetCapacity(), kCapacity);
+    ASSERT_EQ(created->close(), AiffcFile::kNoError);
+    // All but the last packet, as a recording in progress leaves its file (the sizes say "to the
+    // end"), and sparse, so that it takes no room on the disk.
+    {
+        QFile unfinished(path);
+        ASSERT_TRUE(unfinished.open(QIODevice::ReadWrite));
+        for (const int field : { kFormSize, kSsndSize })
+            ASSERT_TRUE(unfinished.seek(field) && unfinished.write("\xff\xff\xff\xff", 4) == 4);
+        ASSERT_TRUE(unfinished.resize(qint64(kDataStart + (kCapacity - 1) * 34)));
+    }
+
+    auto file = AiffcFile::open(path, true);
+    ASSERT_TRUE(file);
+    const std::vector<uint8_t> packets = testPackets(2, 9);
+    EXPECT_EQ(file->writePackets(int64_t(kCapacity - 1), 2, packets.data(), 68), AiffcFile::kTooLarge);
+    EXPECT_EQ(file->writePackets(int64_t(kCapacity - 1), 1, packets.data(), 34), AiffcFile::kNoError);
+    EXPECT_EQ(file->writePackets(int64_t(kCapacity), 1, packets.data(), 34), AiffcFile::kTooLarge);
+    ASSERT_EQ(file->close(), AiffcFile::kNoError);
+
+    const uint64_t size = kDataStart + kCapacity * 34;
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(uint64_t(written.size()), size);
+    const QByteArray header = written.read(kDataStart);
+    EXPECT_EQ(headerField(header, kFormSize), uint32_t(size - 8));
+    EXPECT_LT(size - 8, 0xFFFFFFFFu) << "short of the size that means an unfinished file";
+    EXPECT_EQ(headerField(header, kSsndSize), uint32_t(kCapacity * 34 + 8));
+    EXPECT_EQ(headerField(header, kPacketCount), uint32_t(kCapacity));
+    auto reader = AiffcFile::open(path);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->packetCount(), kCapacity);
+    const ToolRun probe
+        = runTool("ffprobe", { "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", path });
+    EXPECT_NEAR(probe.output.trimmed().toDouble(), kCapacity * 64 / 44100.0, 0.001);
+}
+
 // A write that fails (here: the file size limit) reports an error, does not count, and the same
 // packets can be written again at the same index.
 TEST(AiffcFileWriter, AFailedWriteLeavesTheFileConsistent)

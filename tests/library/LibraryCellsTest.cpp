@@ -217,7 +217,7 @@ TEST_F(LibraryCells, AFolderRenamedInPlaceRefilesItsRecordings)
     // Editing on row 5 asks the screen to move its view up; on row 1 it does not.
     TextField* field = screen.cell(5)->textField();
     TouchSimulator::tap(field);
-    EXPECT_EQ(screen.log, QStringList({ "active field Old", "active row 5", "moved up" }));
+    ASSERT_EQ(screen.log, QStringList({ "active field Old", "active row 5", "moved up" }));
     EXPECT_EQ(screen.cell(5)->previousName(), "Old");
     field->selectAll();
     QTest::keyClicks(field, "Archive");
@@ -413,7 +413,13 @@ TEST_F(LibraryCells, ThePickersDoneButtonCallsTheDelegateGivenAtCreation)
     EXPECT_EQ(picker.toolbar()->geometry(), QRect(0, 0, 320, 44));
     EXPECT_EQ(picker.toolbar()->tintColor(), QColor(57, 64, 70));
     EXPECT_EQ(picker.caption()->text(), "Please choose a folder");
-    EXPECT_EQ(picker.caption()->geometry(), picker.toolbar()->geometry());
+    // The caption is centred in the room that the Done button leaves, clear of the button.
+    const QRect done = picker.toolbar()->buttonFor(picker.doneButton())->geometry();
+    const QRect caption = picker.caption()->geometry();
+    EXPECT_NEAR(caption.center().x(), done.left() / 2, 1);
+    EXPECT_LT(caption.right(), done.left());
+    EXPECT_EQ(caption.top(), 0);
+    EXPECT_EQ(caption.height(), 44);
     EXPECT_EQ(picker.pickerView()->geometry(), QRect(0, 44, 320, 216));
     EXPECT_TRUE(picker.pickerView()->showsSelectionIndicator());
 

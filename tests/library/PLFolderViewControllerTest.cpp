@@ -7,6 +7,7 @@
 #include "ui/NavigationBar.h"
 #include "ui/NavigationItem.h"
 #include "ui/TableView.h"
+#include "ui/TableViewDataSource.h"
 #include "ui/TextField.h"
 #include "ui/TouchSimulator.h"
 
@@ -77,7 +78,7 @@ TEST_F(FolderListTest, EditWithoutFoldersOnlyAlerts)
 {
     show({});
     screen->edit();
-    EXPECT_EQ(alertMessages(), QStringList { "No editable folders available" });
+    ASSERT_EQ(alertMessages(), QStringList { "No editable folders available" });
     EXPECT_EQ(ui::AlertView::visible().constFirst()->title(), "");
     EXPECT_FALSE(table()->isEditing());
     EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), screen->editButton());
@@ -110,6 +111,11 @@ TEST_F(FolderListTest, AMoveOntoRowZeroLandsOnRowOneAndIsStored)
     EXPECT_EQ(storedNames(), (QStringList { "C", "A", "B" }));
     table()->dropRow(ui::IndexPath::forRow(1), ui::IndexPath::forRow(3));
     EXPECT_EQ(storedNames(), (QStringList { "A", "B", "C" }));
+
+    // Dragged by its grip below the last row, a folder becomes the last.
+    QWidget* grip = cell(1)->reorderControl();
+    ui::TouchSimulator::drag(grip, grip->rect().center(), grip->rect().center() + QPoint(0, 200), 10);
+    EXPECT_EQ(storedNames(), (QStringList { "B", "C", "A" }));
 }
 
 struct SmartDeleteCase {
@@ -287,25 +293,85 @@ protected:
     int fullHeight = 0;
 };
 
-TEST_F(KeyboardMoveTest, KeyboardShrinksTheViewOnceWhicheverComesFirst)
+TEST_F(KeyboardMoveTest, OnADesktopARenameNearTheBottomShrinksNothing)
 {
-    // The rename of a low row asks to move up, then the keyboard comes.
-    ASSERT_TRUE(cell(5)->textField()->becomeFirstResponder());
+    // No on-screen keyboard shows: nothing is covered, so no band of the window goes dead.
+    ui::TouchSimulator::tap(cell(5)->textField());
+    ASSERT_TRUE(cell(5)->textField()->isFirstResponder());
+    EXPECT_EQ(shrunkBy(), 0);
     QTest::keyClick(cell(5)->textField(), Qt::Key_End);
     QTest::keyClicks(cell(5)->textField(), "b");
-    EXPECT_EQ(shrunkBy(), PLFolderViewController::kKeyboardShift);
-    EXPECT_FALSE(screen->isMovedUp());
-    ui::Keyboard::instance().setVisible(true);
-    EXPECT_EQ(shrunkBy(), PLFolderViewController::kKeyboardShift);
-    EXPECT_TRUE(screen->isMovedUp());
-    EXPECT_TRUE(table()->visibleCells().contains(cell(5)));
-
-    // Done ends the rename too.
-    screen->done();
+    screen->viewTouched();
     EXPECT_EQ(shrunkBy(), 0);
-    EXPECT_FALSE(screen->isMovedUp());
-    EXPECT_EQ(screen->currentlyActiveTextField(), nullptr);
     EXPECT_EQ(storedNames().value(4), "Folder 5b");
+}
+
+TEST_F(KeyboardMoveTest, AnOnScreenKeyboardShrinksTheViewOnceUntilTheEditEnds)
+{
+    enum class End { Tap, Return, Done };
+    for (const bool keyboardFirst : { true, false }) {
+        for (const End end : { End::Tap, End::Return, End::Done }) {
+            SCOPED_TRACE(testing::Message() << "keyboard first " << keyboardFirst << ", end " << int(end));
+            if (!table()->isEditing())
+                screen->edit();
+            if (keyboardFirst)
+                ui::Keyboard::instance().setVisible(true);
+            table()->scrollToRowAtIndexPath(
+                ui::IndexPath::forRow(5), ui::TableView::ScrollPosition::None, false);
+            ASSERT_TRUE(cell(5));
+            ASSERT_TRUE(cell(5)->textField()->becomeFirstResponder());
+            EXPECT_EQ(shrunkBy(), keyboardFirst ? PLFolderViewController::kKeyboardShift : 0);
+            EXPECT_EQ(screen->isMovedUp(), keyboardFirst);
+            if (!keyboardFirst)
+                ui::Keyboard::instance().setVisible(true);
+            EXPECT_EQ(shrunkBy(), PLFolderViewController::kKeyboardShift);
+            EXPECT_TRUE(screen->isMovedUp());
+            EXPECT_TRUE(table()->visibleCells().contains(cell(5)));
+
+            // The edit's end restores the view, whether or not the keyboard says it hides.
+            if (end == End::Tap)
+                screen->viewTouched();
+            else if (end == End::Return)
+                QTest::keyClick(cell(5)->textField(), Qt::Key_Return);
+            else
+                screen->done();
+            EXPECT_FALSE(cell(5)->textField()->isFirstResponder());
+            EXPECT_EQ(shrunkBy(), 0);
+            EXPECT_FALSE(screen->isMovedUp());
+            ui::Keyboard::instance().setVisible(false);
+            EXPECT_EQ(shrunkBy(), 0);
+        }
+    }
+}
+
+TEST_F(KeyboardMoveTest, TheKeyboardBringsTheEditedRowIntoSightWhereverRowsWereDragged)
+{
+    PLFolderTableViewCell* edited = cell(4);
+    ASSERT_TRUE(edited->textField()->becomeFirstResponder());
+    // Rows dragged above it move the edited folder down to the last row.
+    for (int i = 0; i < 2; ++i)
+        table()->dropRow(ui::IndexPath::forRow(6), ui::IndexPath::forRow(1));
+    ASSERT_EQ(table()->indexPathForCell(edited), ui::IndexPath::forRow(6));
+    ui::Keyboard::instance().setVisible(true);
+    const QRect row = edited->geometry().translated(0, -table()->contentOffset());
+    EXPECT_TRUE(table()->viewport()->rect().contains(row))
+        << row.top() << " " << table()->viewport()->height();
+}
+
+TEST_F(FolderListTest, ACellOfAnotherKindInTheQueueIsNotTakenForAFolderCell)
+{
+    // Another data source filled the table's "FolderCell" queue with plain cells.
+    struct Plain : ui::TableViewDataSource {
+        int numberOfRowsInSection(ui::TableView*, int) override { return 3; }
+        ui::TableViewCell* cellForRowAtIndexPath(ui::TableView*, const ui::IndexPath&) override
+        {
+            return new ui::TableViewCell(ui::TableViewCell::Style::Default, "FolderCell");
+        }
+    } plain;
+    show({ folder("Work"), folder("Home") });
+    table()->setDataSource(&plain);
+    table()->setDataSource(screen);
+    EXPECT_EQ(rowNames(), (QStringList { "All Recordings", "Work", "Home" }));
 }
 
 TEST_F(KeyboardMoveTest, ScrollingAnEditAwayNeverRenamesAnotherFolder)
@@ -322,27 +388,29 @@ TEST_F(KeyboardMoveTest, ScrollingAnEditAwayNeverRenamesAnotherFolder)
     EXPECT_TRUE(ui::AlertView::visible().isEmpty());
 }
 
-TEST_F(KeyboardMoveTest, KeyboardFirstThenRenameAndBackOnHide)
+TEST_F(KeyboardMoveTest, DoneEndsTheOneEditWithoutHandingTheKeyboardDownTheRows)
 {
-    ui::Keyboard::instance().setVisible(true);
-    EXPECT_EQ(shrunkBy(), PLFolderViewController::kKeyboardShift);
-    table()->scrollToRowAtIndexPath(ui::IndexPath::forRow(5), ui::TableView::ScrollPosition::Bottom, false);
-    ASSERT_TRUE(cell(5));
-    ASSERT_TRUE(cell(5)->textField()->becomeFirstResponder());
-    EXPECT_EQ(shrunkBy(), PLFolderViewController::kKeyboardShift);
-    ui::Keyboard::instance().setVisible(false);
-    EXPECT_EQ(shrunkBy(), 0);
-}
-
-TEST_F(KeyboardMoveTest, ARenameNearTheTopDoesNotMoveAndReturnRestores)
-{
-    ASSERT_TRUE(cell(2)->textField()->becomeFirstResponder());
-    EXPECT_EQ(shrunkBy(), 0);
-    ASSERT_TRUE(cell(5)->textField()->becomeFirstResponder());
-    EXPECT_EQ(shrunkBy(), PLFolderViewController::kKeyboardShift);
-    // The return key ends the edit and brings the view back even when no keyboard was reported.
-    QTest::keyClick(cell(5)->textField(), Qt::Key_Return);
-    EXPECT_EQ(shrunkBy(), 0);
+    QStringList edits;
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    for (const char* name :
+        { "UITextFieldTextDidBeginEditingNotification", "UITextFieldTextDidEndEditingNotification" }) {
+        center.addObserver(this, name, [&edits, name](const Notification& n) {
+            const auto* field = static_cast<const ui::TextField*>(n.object);
+            edits.append(
+                QString("%1 %2").arg(QString(name).contains("Begin") ? "begin" : "end", field->text()));
+        });
+    }
+    // As on a desktop, where the window has the keyboard focus.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // Each time the list shows again it reloads, and the rows take their cells in the order the
+    // fields were made: the next field along is the next row's.
+    table()->reloadData();
+    ui::TouchSimulator::tap(cell(2)->textField());
+    ui::TouchSimulator::tap(navigation->navigationBar()->rightButton());
+    center.removeObserver(this);
+    EXPECT_EQ(edits, (QStringList { "begin Folder 2", "end Folder 2" }));
+    EXPECT_EQ(ui::TextField::firstResponder(), nullptr);
 }
 
 TEST_F(KeyboardMoveTest, ATouchOnTheTableEndsTheRename)

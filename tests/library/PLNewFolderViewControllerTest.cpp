@@ -99,10 +99,10 @@ TEST_F(NewFolderTest, PickerRows)
 
     const QStringList km = pickerTitles(screen->radiusPicker(), 0);
     const QStringList m = pickerTitles(screen->radiusPicker(), 1);
-    EXPECT_EQ(km.size(), 100);
+    ASSERT_EQ(km.size(), 100);
     EXPECT_EQ(km.constFirst(), "0 km");
     EXPECT_EQ(km.constLast(), "99 km");
-    EXPECT_EQ(m.size(), 50);
+    ASSERT_EQ(m.size(), 50);
     EXPECT_EQ(m[1], "20 m");
     EXPECT_EQ(m.constLast(), "980 m");
 
@@ -111,9 +111,9 @@ TEST_F(NewFolderTest, PickerRows)
     screen->radiusPicker()->reloadMyView();
     const QStringList mi = pickerTitles(screen->radiusPicker(), 0);
     const QStringList ft = pickerTitles(screen->radiusPicker(), 1);
-    EXPECT_EQ(mi.size(), 50);
+    ASSERT_EQ(mi.size(), 50);
     EXPECT_EQ(mi.constLast(), "49 mi");
-    EXPECT_EQ(ft.size(), 88);
+    ASSERT_EQ(ft.size(), 88);
     EXPECT_EQ(ft[1], "60 ft");
     EXPECT_EQ(ft.constLast(), "5220 ft");
 }
@@ -142,6 +142,55 @@ TEST_F(NewFolderTest, RowTapsShowThePickers)
     EXPECT_FALSE(screen->isPickerShown(screen->radiusPicker()));
     EXPECT_TRUE(screen->radiusCell()->textField()->isEnabled());
     EXPECT_EQ(screen->radiusCell()->textField()->placeholderText(), "Space-seperated list");
+}
+
+TEST_F(NewFolderTest, ATappedRowIsNotLeftLit)
+{
+    present();
+    tapRow(0, 1);
+    ASSERT_TRUE(screen->isPickerShown(screen->folderPicker()));
+    EXPECT_FALSE(screen->settingsTable()->indexPathForSelectedRow().isValid());
+    EXPECT_FALSE(row(0, 1)->isSelected());
+    EXPECT_FALSE(row(0, 1)->isHighlighted());
+}
+
+TEST_F(NewFolderTest, TheRadiusPickerOpensAtTheRadiusItsRowShows)
+{
+    for (const auto& [locale, small] : { std::pair { kMetric, 5 }, std::pair { kImperial, 1 } }) {
+        SCOPED_TRACE(small);
+        QLocale::setDefault(locale);
+        present();
+        chooseType("Smart Location");
+        tapRow(1, 0);
+        ui::PickerView* wheels = screen->radiusPicker()->pickerView();
+        EXPECT_EQ(wheels->selectedRowInComponent(0), 0);
+        EXPECT_EQ(wheels->selectedRowInComponent(1), small);
+        // Zero in both columns makes the smallest step, which the picker shows when it opens again.
+        choose(screen->radiusPicker(), 0, 1);
+        tapRow(0, 0);
+        tapRow(1, 0);
+        EXPECT_EQ(wheels->selectedRowInComponent(0), 0);
+        EXPECT_EQ(wheels->selectedRowInComponent(1), 1);
+        screen->cancel();
+    }
+}
+
+TEST_F(NewFolderTest, TappingIntoAFieldPutsThePickersAway)
+{
+    present();
+    chooseType("Smart Keyword");
+    tapRow(0, 1);
+    ASSERT_TRUE(screen->isPickerShown(screen->folderPicker()));
+    ui::TouchSimulator::tap(screen->radiusCell()->textField());
+    EXPECT_TRUE(screen->radiusCell()->textField()->isFirstResponder());
+    EXPECT_FALSE(screen->isPickerShown(screen->folderPicker()));
+
+    chooseType("Smart Location");
+    tapRow(1, 0);
+    ASSERT_TRUE(screen->isPickerShown(screen->radiusPicker()));
+    ui::TouchSimulator::tap(screen->nameCell()->textField());
+    EXPECT_TRUE(screen->nameCell()->textField()->isFirstResponder());
+    EXPECT_FALSE(screen->isPickerShown(screen->radiusPicker()));
 }
 
 TEST_F(NewFolderTest, RadiusRowShowsTheChosenRadiusAndSaveStoresItsCounts)
@@ -259,7 +308,7 @@ TEST_P(RefusedSaveTest, AlertsAndKeepsWhatWasTyped)
         type(screen->radiusCell(), c.keywords);
     screen->save();
 
-    EXPECT_EQ(alertMessages(), QStringList { c.message });
+    ASSERT_EQ(alertMessages(), QStringList { c.message });
     EXPECT_EQ(ui::AlertView::visible().constFirst()->title(), "");
     EXPECT_EQ(ui::AlertView::visible().constFirst()->buttonTitles(), QStringList { "OK" });
     dismissAlerts();

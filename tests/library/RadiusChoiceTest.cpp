@@ -16,6 +16,7 @@ struct RadiusCase {
     int smallRow;
     QString text;
     QStringList counts; // what a location folder stores from the text
+    std::pair<int, int> shownRows; // where the picker opens for the text
 };
 
 class RadiusTextTest : public ::testing::TestWithParam<RadiusCase> { };
@@ -26,18 +27,19 @@ TEST_P(RadiusTextTest, TextAndStoredCounts)
     const QString text = RadiusChoice::text(c.largeRow, c.smallRow, c.metric);
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(PLFolderList::radiusCounts(text, c.metric), c.counts);
+    EXPECT_EQ(RadiusChoice::rowsForText(text, c.metric), c.shownRows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, RadiusTextTest,
-    ::testing::Values(RadiusCase { "kmAndM", true, 2, 2, "2 km 40 m", { "2", "40" } },
-        RadiusCase { "kmOnly", true, 2, 0, "2 km 0 m", { "2", "0" } },
-        RadiusCase { "metresOnly", true, 0, 2, " 40 m", { "40" } },
-        RadiusCase { "zeroBecomesTwentyMetres", true, 0, 0, " 20 m", { "20" } },
-        RadiusCase { "largestMetric", true, 99, 49, "99 km 980 m", { "99", "980" } },
-        RadiusCase { "miAndFt", false, 3, 2, "3 mi 120 ft", { "3", "120" } },
-        RadiusCase { "feetOnly", false, 0, 87, " 5220 ft", { "5220" } },
-        RadiusCase { "zeroBecomesSixtyFeet", false, 0, 0, " 60 ft", { "60" } },
-        RadiusCase { "miOnly", false, 1, 0, "1 mi 0 ft", { "1", "0" } }),
+    ::testing::Values(RadiusCase { "kmAndM", true, 2, 2, "2 km 40 m", { "2", "40" }, { 2, 2 } },
+        RadiusCase { "kmOnly", true, 2, 0, "2 km 0 m", { "2", "0" }, { 2, 0 } },
+        RadiusCase { "metresOnly", true, 0, 2, " 40 m", { "40" }, { 0, 2 } },
+        RadiusCase { "zeroBecomesTwentyMetres", true, 0, 0, " 20 m", { "20" }, { 0, 1 } },
+        RadiusCase { "largestMetric", true, 99, 49, "99 km 980 m", { "99", "980" }, { 99, 49 } },
+        RadiusCase { "miAndFt", false, 3, 2, "3 mi 120 ft", { "3", "120" }, { 3, 2 } },
+        RadiusCase { "feetOnly", false, 0, 87, " 5220 ft", { "5220" }, { 0, 87 } },
+        RadiusCase { "zeroBecomesSixtyFeet", false, 0, 0, " 60 ft", { "60" }, { 0, 1 } },
+        RadiusCase { "miOnly", false, 1, 0, "1 mi 0 ft", { "1", "0" }, { 1, 0 } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RadiusChoiceTest, InitialTextStoresOneCount)
@@ -46,6 +48,8 @@ TEST(RadiusChoiceTest, InitialTextStoresOneCount)
     EXPECT_EQ(PLFolderList::radiusCounts(RadiusChoice::initialText(true), true), QStringList { "100" });
     EXPECT_EQ(RadiusChoice::initialText(false), "60 ft");
     EXPECT_EQ(PLFolderList::radiusCounts(RadiusChoice::initialText(false), false), QStringList { "60" });
+    EXPECT_EQ(RadiusChoice::rowsForText(RadiusChoice::initialText(true), true), std::pair(0, 5));
+    EXPECT_EQ(RadiusChoice::rowsForText(RadiusChoice::initialText(false), false), std::pair(0, 1));
 }
 
 TEST(RadiusChoiceTest, ColumnsByMeasurementSystem)

@@ -1,5 +1,6 @@
 #include "AudioTestDevices.h"
 #include "CodecTestSupport.h"
+#include "Eventually.h"
 
 #include "platform/AudioInputQueue.h"
 #include "platform/AudioOutputQueue.h"
@@ -103,20 +104,55 @@ TEST(AudioInputQueue, FillsEachBufferWithWholePacketsAndCallsBackOnItsOwnThread)
     EXPECT_TRUE(queue->isRunning());
 }
 
-TEST(AudioInputQueue, StopDeliversOrDropsThePartBuffer)
+TEST(AudioInputQueue, StopDeliversOrDropsThePartBufferAndAStoppedFlushCompletesTheLastPacket)
 {
+    // A buffer, ten packets and 20 frames.
+    const std::vector<int16_t> heard = codectest::tone(440, 0.5, kBufferFrames + 640 + 20);
     for (const bool immediate : {false, true}) {
         SCOPED_TRACE(immediate ? "immediate" : "not immediate");
         ManualInputDevice microphone;
         InputLog log;
         auto queue = makeInputQueue(log);
         ASSERT_EQ(queue->start(), kAudioQueueNoError);
-        ASSERT_TRUE(microphone.feed(codectest::tone(440, 0.5, kBufferFrames + 640)));
+        ASSERT_TRUE(microphone.feed(heard));
         EXPECT_EQ(queue->stop(immediate), kAudioQueueNoError);
         EXPECT_EQ(log.packetCounts, (immediate ? std::vector<uint32_t>{68} : std::vector<uint32_t>{68, 10}));
         EXPECT_FALSE(queue->isRunning());
         EXPECT_FALSE(microphone.feed(codectest::tone(440, 0.5, kBufferFrames))) << "a stopped queue records nothing";
+
+        EXPECT_EQ(queue->flush(), kAudioQueueNoError);
+        if (immediate) {
+            EXPECT_EQ(log.packetCounts, std::vector<uint32_t> { 68 });
+        } else {
+            // The 20 frames, completed with silence.
+            EXPECT_EQ(log.packetCounts, (std::vector<uint32_t> { 68, 10, 1 }));
+            EXPECT_EQ(log.bytes, codectest::encode(heard));
+        }
     }
+}
+
+TEST(AudioInputQueue, AQueueThatContinuesAStoppedOneMakesOneUnbrokenStream)
+{
+    ManualInputDevice microphone;
+    const std::vector<int16_t> heard = codectest::speechLike(3 * kBufferFrames);
+    // Cuts at no packet's or buffer's edge; the last one leaves 5 frames for the flush.
+    const size_t cuts[] = { 0, 1000, 4500, 4501, 9000, heard.size() - 5, heard.size() };
+    InputLog log;
+    std::unique_ptr<AudioInputQueue> previous;
+    for (size_t i = 0; i + 1 < std::size(cuts); ++i) {
+        auto queue = makeInputQueue(log);
+        if (previous) {
+            ASSERT_EQ(queue->continueFrom(*previous), kAudioQueueNoError);
+            previous->dispose();
+        }
+        ASSERT_EQ(queue->start(), kAudioQueueNoError);
+        EXPECT_EQ(queue->continueFrom(*queue), kAudioQueueErrInvalidParameter);
+        ASSERT_TRUE(microphone.feed({ heard.begin() + long(cuts[i]), heard.begin() + long(cuts[i + 1]) }));
+        ASSERT_EQ(queue->stop(false), kAudioQueueNoError);
+        previous = std::move(queue);
+    }
+    ASSERT_EQ(previous->flush(), kAudioQueueNoError);
+    EXPECT_EQ(log.bytes, codectest::encode(heard)) << "the same packets as one recording of it all";
 }
 
 TEST(AudioInputQueue, AudioWithoutAnEnqueuedBufferIsLost)
@@ -185,9 +221,9 @@ TEST(AudioQueue, ReportsRunningChangesOnTheListenerThreadAndNothingAfterDisposal
               kAudioQueueNoError);
 
     queue->start();
-    QTRY_COMPARE(log.count(), size_t(1));
+    ASSERT_EVENTUALLY_EQ(log.count(), size_t(1), 5000);
     queue->stop(true);
-    QTRY_COMPARE(log.count(), size_t(2));
+    ASSERT_EVENTUALLY_EQ(log.count(), size_t(2), 5000);
     queue->start();
     queue->dispose();
     AudioQueue::waitForListenerCalls();
@@ -250,7 +286,7 @@ TEST(AudioOutputQueue, PlaysBuffersAsOneStreamAndCallsBackOnTheMainThreadInOrder
     EXPECT_EQ(queue->enqueueBuffer(buffers.back()), kAudioQueueErrBufferInQueue);
 
     ASSERT_EQ(queue->start(), kAudioQueueNoError);
-    QTRY_COMPARE(log.finished.size(), buffers.size());
+    ASSERT_EVENTUALLY_EQ(log.finished.size(), buffers.size(), 5000);
     EXPECT_EQ(log.finished, buffers);
     for (QThread* thread : log.threads)
         EXPECT_EQ(thread, QCoreApplication::instance()->thread());
@@ -260,10 +296,10 @@ TEST(AudioOutputQueue, PlaysBuffersAsOneStreamAndCallsBackOnTheMainThreadInOrder
     AudioQueueBuffer* last = fill(*queue, codectest::encode(recorded), 0, 34 * 4);
     queue->enqueueBuffer(last);
     queue->stop(false);
-    QTRY_VERIFY(!queue->isRunning());
+    ASSERT_EVENTUALLY(!queue->isRunning(), 5000);
     EXPECT_EQ(log.finished.back(), last);
     EXPECT_EQ(speaker.samples().size(), recorded.size() + 4 * kIma4FramesPerPacket);
-    QTRY_COMPARE(listenerLog.count(), size_t(2));
+    ASSERT_EVENTUALLY_EQ(listenerLog.count(), size_t(2), 5000);
     EXPECT_FALSE(listenerLog.calls.back().second);
 }
 
@@ -285,7 +321,7 @@ TEST(AudioOutputQueue, DisposalSilencesAtOnceWithoutCallbacks)
     disposed->dispose();
 
     // By the time the twin has played out, the disposed queue would have called back too.
-    QTRY_VERIFY(!control->isRunning());
+    ASSERT_EVENTUALLY(!control->isRunning(), 5000);
     AudioQueue::waitForListenerCalls();
     EXPECT_EQ(controlLog.finished.size(), size_t(1));
     EXPECT_TRUE(disposedLog.finished.empty());

@@ -1,4 +1,5 @@
 #include "platform/AudioSession.h"
+#include "Eventually.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -42,13 +43,19 @@ TEST_F(AudioSessionTest, TellsEachInterruptionOnceOnTheMainThread)
 {
     const struct {
         const char* name;
-        const char* steps; // b: begin, e: end, d: deactivate
+        const char* steps; // b: begin, e: end, d: deactivate, r: restate
         std::vector<uint32_t> heard;
     } cases[] = {
-        {"begin then end", "be", {AudioSession::kBeginInterruption, AudioSession::kEndInterruption}},
-        {"repeats count once", "bbee", {AudioSession::kBeginInterruption, AudioSession::kEndInterruption}},
-        {"an end without a begin", "e", {}},
-        {"deactivation ends it silently", "bde", {AudioSession::kBeginInterruption}},
+        { "begin then end", "be", { AudioSession::kBeginInterruption, AudioSession::kEndInterruption } },
+        { "repeats count once", "bbee",
+            { AudioSession::kBeginInterruption, AudioSession::kEndInterruption } },
+        { "an end without a begin", "e", {} },
+        { "deactivation ends it silently", "bde", { AudioSession::kBeginInterruption } },
+        { "restated while it lasts", "brre",
+            { AudioSession::kBeginInterruption, AudioSession::kBeginInterruption,
+                AudioSession::kBeginInterruption, AudioSession::kEndInterruption } },
+        { "restated when there is none", "ber",
+            { AudioSession::kBeginInterruption, AudioSession::kEndInterruption } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,6 +66,8 @@ TEST_F(AudioSessionTest, TellsEachInterruptionOnceOnTheMainThread)
                 session.beginInterruption();
             else if (*step == 'e')
                 session.endInterruption();
+            else if (*step == 'r')
+                session.restateInterruption();
             else
                 session.setActive(false);
             QCoreApplication::processEvents();
@@ -74,7 +83,7 @@ TEST_F(AudioSessionTest, AnInterruptionFromAnotherThreadReachesTheListenerOnTheM
 {
     std::unique_ptr<QThread> thread(QThread::create([this] { session.beginInterruption(); }));
     thread->start();
-    QTRY_COMPARE(heard.states.size(), size_t(1));
+    ASSERT_EVENTUALLY_EQ(heard.states.size(), size_t(1), 5000);
     thread->wait();
     EXPECT_EQ(heard.states.front(), AudioSession::kBeginInterruption);
     EXPECT_EQ(heard.threads.front(), QCoreApplication::instance()->thread());

@@ -16,6 +16,7 @@ struct ManualInputDevice::State
     QMutex mutex;
     ManualInput* running = nullptr;
     int starts = 0;
+    bool opens = true;
 };
 
 class ManualInput : public QObject, public AudioInputBackend
@@ -29,8 +30,10 @@ public:
 
     bool start(SampleHandler handler) override
     {
-        m_handler = std::move(handler);
         QMutexLocker lock(&m_state->mutex);
+        if (!m_state->opens)
+            return false;
+        m_handler = std::move(handler);
         m_state->running = this;
         ++m_state->starts;
         return true;
@@ -77,6 +80,12 @@ int ManualInputDevice::starts() const
 {
     QMutexLocker lock(&m_state->mutex);
     return m_state->starts;
+}
+
+void ManualInputDevice::setOpens(bool opens)
+{
+    QMutexLocker lock(&m_state->mutex);
+    m_state->opens = opens;
 }
 
 struct CaptureOutputDevice::State

@@ -21,6 +21,8 @@ public:
     // has taken them (and made whatever callbacks they fill). False when no input runs.
     bool feed(const std::vector<int16_t>& samples);
     int starts() const;
+    // Whether the device can be opened (at first it can); an input that cannot fails to start.
+    void setOpens(bool opens);
 
     struct State;
 

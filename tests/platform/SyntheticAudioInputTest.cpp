@@ -1,7 +1,9 @@
+#include "Eventually.h"
 #include "LogCapture.h"
 
 #include "platform/AudioBackends.h"
 #include "platform/AudioInputBackend.h"
+#include "platform/SimulatedClock.h"
 #include "platform/SyntheticAudioInput.h"
 
 #include <QFile>
@@ -78,7 +80,7 @@ TEST(SyntheticAudioInput, ToneSettingGivesASineAtRealTimePace)
         std::unique_ptr<AudioInputBackend> input = AudioBackends::createInput();
         Recorder recorder;
         ASSERT_TRUE(input->start(recorder.handler()));
-        QTRY_VERIFY(recorder.samples.size() >= 4410);
+        ASSERT_EVENTUALLY(recorder.samples.size() >= 4410, 5000);
         input->stop();
         qunsetenv("MURMUR_AUDIO_INPUT");
 
@@ -93,6 +95,26 @@ TEST(SyntheticAudioInput, ToneSettingGivesASineAtRealTimePace)
             EXPECT_EQ(log.lines().size(), 1);
         }
     }
+}
+
+TEST(SyntheticAudioInput, AtFullPaceTheSimulatedClockMovesByTheAudioDelivered)
+{
+    qputenv("MURMUR_AUDIO_INPUT", "tone:441");
+    qputenv("MURMUR_AUDIO_PACE", "full");
+    std::unique_ptr<AudioInputBackend> input = AudioBackends::createInput();
+    qunsetenv("MURMUR_AUDIO_INPUT");
+    ASSERT_TRUE(SimulatedClock::inUse());
+    Recorder recorder;
+    const double before = SimulatedClock::now();
+    ASSERT_TRUE(input->start(recorder.handler()));
+    ASSERT_EVENTUALLY(recorder.samples.size() >= size_t(10 * 44100), 20000);
+    input->stop();
+    qunsetenv("MURMUR_AUDIO_PACE");
+    EXPECT_FALSE(SimulatedClock::inUse());
+
+    EXPECT_DOUBLE_EQ(SimulatedClock::now() - before, double(recorder.samples.size()) / 44100);
+    for (size_t i = 0; i + 100 < recorder.samples.size(); i += 44100) // one unbroken 441 Hz tone
+        ASSERT_NEAR(recorder.samples[i], recorder.samples[i + 100], 1) << i;
 }
 
 TEST(SyntheticAudioInput, PlaysAWavFileMixedToMonoThenSilence)
@@ -131,7 +153,7 @@ TEST(SyntheticAudioInput, PlaysAWavFileMixedToMonoThenSilence)
             EXPECT_TRUE(log.lines().front().startsWith("Cannot record from " + path));
             continue;
         }
-        QTRY_VERIFY(recorder.samples.size() >= 4000);
+        ASSERT_EVENTUALLY(recorder.samples.size() >= 4000, 5000);
         input->stop();
         for (size_t i = 0; i < 3000; ++i)
             ASSERT_EQ(recorder.samples[i], (stereo[2 * i] + stereo[2 * i + 1]) / 2) << i;

@@ -15,11 +15,11 @@
 TEST(UserDefaults, ValuesSurviveAReloadFromTheFile)
 {
     TempHome home;
-    const QDateTime when = QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::utc()); // XML dates keep whole seconds
+    const QDateTime when = QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::utc());
     {
         UserDefaults& d = UserDefaults::standardUserDefaults();
         d.setObject(QStringLiteral("NO"), "first_run");
-        d.setObject(when, "lastLaunchTime");
+        d.setObject(when.addMSecs(750), "lastLaunchTime");
         d.setObject(QVariantList{QVariantMap{{"name", "Wörk 'n' \"play\" %_ 🎙"}, {"type", "Standard"}}}, "folders");
         d.setObject(QByteArray("\x00\x01", 2), "blob");
         d.setObject(2.5, "real");
@@ -29,7 +29,7 @@ TEST(UserDefaults, ValuesSurviveAReloadFromTheFile)
     UserDefaults::resetStandardUserDefaults();
     UserDefaults& d = UserDefaults::standardUserDefaults();
     EXPECT_EQ(d.stringForKey("first_run"), "NO");
-    EXPECT_EQ(d.objectForKey("lastLaunchTime").toDateTime(), when);
+    EXPECT_EQ(d.objectForKey("lastLaunchTime").toDateTime(), when) << "XML dates keep whole seconds";
     const QVariantList folders = d.arrayForKey("folders");
     ASSERT_EQ(folders.size(), 1);
     EXPECT_EQ(folders[0].toMap().value("name").toString(), "Wörk 'n' \"play\" %_ 🎙");
@@ -92,4 +92,22 @@ TEST(UserDefaults, ConcurrentWritersAndSynchronizeKeepTheFileWhole)
     UserDefaults& reloaded = UserDefaults::standardUserDefaults();
     EXPECT_EQ(reloaded.stringForKey("main"), "199");
     EXPECT_EQ(reloaded.stringForKey("background"), "199");
+}
+
+TEST(UserDefaults, TheFileIsReadableByItsOwnerOnly)
+{
+    TempHome home;
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const auto others
+        = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    UserDefaults& d = UserDefaults::standardUserDefaults();
+    d.setObject(QStringLiteral("NO"), "first_run");
+    ASSERT_TRUE(d.synchronize());
+    EXPECT_EQ(QFile::permissions(Paths::defaultsPath()) & (ownerOnly | others), ownerOnly);
+
+    // A file that an earlier version left readable by everyone is narrowed at the next write.
+    ASSERT_TRUE(QFile::setPermissions(
+        Paths::defaultsPath(), ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    ASSERT_TRUE(d.synchronize());
+    EXPECT_EQ(QFile::permissions(Paths::defaultsPath()) & (ownerOnly | others), ownerOnly);
 }

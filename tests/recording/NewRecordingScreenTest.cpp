@@ -5,6 +5,7 @@
 #include "audio/PLClockView.h"
 #include "audio/PLMediaHome.h"
 #include "library/PLFolderPicker.h"
+#include "platform/AudioSession.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
 #include "platform/TerminationSignals.h"
@@ -29,6 +30,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -229,6 +231,55 @@ TEST_F(NewRecordingScreenTest, AnInterruptionPausesAndItsEndAsksToContinue)
     answer(1);
     EXPECT_EQ(CurrentState.load(), kEngineRecording);
     tap(screen->stopButton());
+}
+
+TEST_F(NewRecordingScreenTest, GoingOnWhileTheMicrophoneIsStillGoneShowsTheRecordingPaused)
+{
+    open();
+    recordSome();
+    AudioSession::shared().beginInterruption(); // as when the microphone is lost
+    ASSERT_TRUE(waitFor([] { return CurrentState.load() == kEngineRecordingPaused; }));
+
+    tap(screen->recordButton());
+    answer(1);
+    EXPECT_TRUE(waitFor([] { return CurrentState.load() == kEngineRecordingPaused; }));
+    EXPECT_EQ(layout(), kAfterInterruption);
+    EXPECT_FALSE(screen->hasUpdateTimer()) << "the clock stands still";
+
+    AudioSession::shared().endInterruption();
+    EXPECT_TRUE(waitFor([] { return alert() != nullptr; }));
+    EXPECT_EQ(alertText(), "Warning | Are you sure you want to overwrite this recording? | Cancel,Overwrite");
+    answer(1);
+    EXPECT_EQ(CurrentState.load(), kEngineRecording);
+    EXPECT_EQ(layout(), kRecording);
+    tap(screen->stopButton());
+}
+
+TEST_F(NewRecordingScreenTest, ARecordingItsFileCannotHoldStopsWithAMessageAndIsSavedWhole)
+{
+    // A minute of audio at full pace, into a file that holds no more.
+    constexpr uint64_t kLargest = 44100 * 60 / 64;
+    qputenv("MURMUR_AUDIO_PACE", "full");
+    PLMediaHome::setLargestRecording(kLargest);
+    const auto restore = qScopeGuard([] {
+        qunsetenv("MURMUR_AUDIO_PACE");
+        PLMediaHome::setLargestRecording(0);
+    });
+    open();
+    tap(screen->recordButton());
+    EXPECT_TRUE(waitFor([] { return alert() != nullptr; }));
+    EXPECT_EQ(alertText(),
+        "Recording Stopped | This recording has reached the largest size an audio file can hold, "
+        "about 50 hours, and was stopped. Everything recorded is kept. | OK");
+    EXPECT_EQ(CurrentState.load(), kEngineIdle);
+    EXPECT_EQ(layout(), kAfterInterruption);
+    EXPECT_FALSE(screen->hasUpdateTimer());
+    answer(0);
+
+    screen->done();
+    ASSERT_TRUE(screenClosed()) << alertText().toStdString();
+    EXPECT_NEAR(TestLibrary::sqlite3("SELECT audio_length FROM recordings").toDouble(),
+        kLargest * 64 / 44100.0, 1e-9);
 }
 
 TEST_F(NewRecordingScreenTest, OverwriteQuestionKeepsOrErasesTheRecording)

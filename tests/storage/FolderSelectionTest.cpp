@@ -313,3 +313,39 @@ TEST_F(FolderSelectionTest, ADeliveryToAScreenThatIsGoneIsDropped)
     TestScreen screen(plainFolder("All Recordings"));
     EXPECT_EQ(titles(screen.select(store, words({ "lunch" }))), QStringList { "john lunch" });
 }
+
+// A search must not reorder what the folder showed before it: rows of one timestamp come out in
+// the same order whichever path selects them.
+TEST(EqualTimestamps, ComeInOneOrderFromMemoryAndFromTheDatabase)
+{
+    TempHome home;
+    TestLibrary library;
+    library.insertMany({ at("memo one", 0, 500), at("memo two", 0, 500), at("memo older", 0, 400) });
+    library.exec("UPDATE recordings SET folder_id = 'Work'");
+    PLRecordingsDataModel store;
+    const QVariantMap keyword { { "name", "Memos" }, { "type", "Smart Keyword" },
+        { "smartfilter", QStringList { "memo" } } };
+
+    TestScreen work(plainFolder("Work"));
+    store.recordingsForSender(&work, {});
+    ASSERT_EQ(work.deliveries.size(), 1);
+    const QStringList shown = titles(work.deliveries[0]);
+    EXPECT_EQ(shown, (QStringList { "memo two", "memo one", "memo older" }));
+
+    struct Case {
+        const char* path;
+        QVariantMap folder;
+        QStringList words;
+    };
+    const Case cases[] = {
+        { "a search", plainFolder("Work"), { "memo" } },
+        { "a search of all recordings", plainFolder("All Recordings"), { "memo" } },
+        { "a keyword folder", keyword, {} },
+        { "a location folder", locationFolder(around({ "100" })), {} },
+    };
+    for (const Case& c : cases) {
+        TestScreen screen(c.folder);
+        EXPECT_EQ(titles(screen.select(store, words(c.words))), shown) << c.path;
+    }
+    EXPECT_EQ(titles(store.recordingsForFolder("Work", words({ "memo" }))), shown) << "the sync server";
+}

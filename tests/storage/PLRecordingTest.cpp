@@ -39,7 +39,7 @@ TEST(PLRecording, GivesBackTheDictionaryItWasMadeFrom)
     EXPECT_EQ(data["audio_length"].typeId(), QMetaType::Double);
 }
 
-TEST(PLRecording, CopiesShareOneRecordButDataIsASnapshot)
+TEST(PLRecording, CopiesShareOneRecordAndItsDictionary)
 {
     const PLRecording a(newRecordingDictionary());
     PLRecording b = a;
@@ -48,10 +48,10 @@ TEST(PLRecording, CopiesShareOneRecordButDataIsASnapshot)
     EXPECT_TRUE(a.sharesRecordWith(b));
     EXPECT_EQ(a.title(), "Renamed");
     EXPECT_EQ(a.folderName(), "Home");
-
-    QVariantMap snapshot = a.data();
-    snapshot["title"] = "Changed in the copy";
-    EXPECT_EQ(a.title(), "Renamed");
+    QVariantMap changed = newRecordingDictionary();
+    changed["title"] = "Renamed";
+    changed["folderName"] = "Home";
+    EXPECT_EQ(a.data(), changed);
     EXPECT_FALSE(a.sharesRecordWith(PLRecording(newRecordingDictionary())));
 }
 

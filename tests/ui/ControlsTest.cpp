@@ -1,5 +1,6 @@
 #include "ui/Application.h"
 #include "ui/Button.h"
+#include "ui/Font.h"
 #include "ui/Keyboard.h"
 #include "ui/PickerView.h"
 #include "ui/PickerViewDataSource.h"
@@ -115,6 +116,47 @@ TEST_F(Controls, TextFieldsEditOneAtATimeAndPostTheirNotifications)
     TouchSimulator::tap(&name);
     EXPECT_FALSE(name.isFirstResponder());
     EXPECT_EQ(delegate.log, QStringList({ "should begin name" }));
+}
+
+TEST_F(Controls, ALongTextEndsInAnEllipsisOutsideAnEdit)
+{
+    const QString text = "Interview with Anabel about the garden and the kids' school";
+    const struct {
+        const char* name;
+        TextField::BorderStyle border;
+        bool enabled;
+    } cases[] = {
+        { "plain", TextField::BorderStyle::None, false },
+        { "rounded", TextField::BorderStyle::RoundedRect, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto make = [&](const QString& value) {
+            auto* field = new TextField(window.get());
+            field->setGeometry(10, 100, 175, 31);
+            field->setFont(Font::boldSystemFontOfSize(18));
+            field->setBorderStyle(c.border);
+            field->setEnabled(c.enabled);
+            field->setText(value);
+            field->show();
+            return field;
+        };
+        TextField* cut = make(text);
+        const QString shown = cut->shownText();
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_LT(shown.size(), text.size());
+        // What shows is exactly that shorter text, not the long one cut off mid-letter.
+        TextField* fitting = make(shown);
+        EXPECT_EQ(fitting->shownText(), shown);
+        EXPECT_EQ(cut->grab().toImage(), fitting->grab().toImage());
+        if (c.enabled) {
+            ASSERT_TRUE(cut->becomeFirstResponder());
+            EXPECT_EQ(cut->shownText(), text);
+            cut->resignFirstResponder();
+        }
+        delete cut;
+        delete fitting;
+    }
 }
 
 TEST_F(Controls, KeyboardPostsWillShowAndWillHideOncePerChange)

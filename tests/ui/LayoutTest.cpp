@@ -1,5 +1,6 @@
 #include "ui/Autoresizing.h"
 #include "ui/RowMapping.h"
+#include "ui/TableLayout.h"
 
 #include "QtPrinters.h"
 
@@ -8,7 +9,9 @@
 #include <gtest/gtest.h>
 
 using ui::Autoresizing;
+using ui::IndexPath;
 using ui::RowMapping;
+using ui::TableLayout;
 
 TEST(RowMapping, MapsSurvivingRowsAndRefusesCountsThatDoNotAddUp)
 {
@@ -35,8 +38,72 @@ TEST(RowMapping, MapsSurvivingRowsAndRefusesCountsThatDoNotAddUp)
     for (const Case& c : cases)
         EXPECT_EQ(RowMapping::map(c.oldCount, c.deleted, c.inserted, c.newCount), c.expected) << c.name;
 
-    EXPECT_EQ(RowMapping::forMove(4, 3, 1), (QList<int> { 0, 2, 3, 1 }));
-    EXPECT_EQ(RowMapping::forMove(4, 0, 2), (QList<int> { 2, 0, 1, 3 }));
+    const auto afterMove = [](int from, int to) {
+        QList<int> rows;
+        for (int i = 0; i < 4; ++i)
+            rows.append(RowMapping::afterMove(i, from, to));
+        return rows;
+    };
+    EXPECT_EQ(afterMove(3, 1), (QList<int> { 0, 2, 3, 1 }));
+    EXPECT_EQ(afterMove(0, 2), (QList<int> { 2, 0, 1, 3 }));
+}
+
+TEST(TableLayout, FindsRowsInUniformAndMixedSectionsWithoutWalkingThem)
+{
+    // Section 0: header 10, 100,000 rows of 44, footer 10 (10 .. 4400010, then 4400020).
+    // Section 1: header 22, rows of 30, 50, 30 (4400042 .. 4400152), no footer.
+    TableLayout layout;
+    layout.addSection(
+        10, 100000, [](int) { return 44; }, 10);
+    layout.addSection(
+        22, 3, [](int r) { return r == 1 ? 50 : 30; }, 0);
+    ASSERT_EQ(layout.contentHeight(), 4400152);
+    EXPECT_EQ(layout.rowTop(IndexPath::forRow(99999, 0)), 10 + 99999 * 44);
+    EXPECT_EQ(layout.rowTop(IndexPath::forRow(2, 1)), 4400122);
+    EXPECT_EQ(layout.rowHeight(IndexPath::forRow(1, 1)), 50);
+    EXPECT_EQ(layout.footerTop(0), 4400010);
+
+    const struct {
+        int y;
+        IndexPath row;
+    } points[] = {
+        { -1, {} },
+        { 5, {} }, // a header
+        { 10, IndexPath::forRow(0, 0) },
+        { 53, IndexPath::forRow(0, 0) },
+        { 54, IndexPath::forRow(1, 0) },
+        { 4400009, IndexPath::forRow(99999, 0) },
+        { 4400015, {} }, // a footer
+        { 4400071, IndexPath::forRow(0, 1) },
+        { 4400072, IndexPath::forRow(1, 1) },
+        { 4400151, IndexPath::forRow(2, 1) },
+        { 4400152, {} },
+    };
+    for (const auto& p : points)
+        EXPECT_EQ(layout.rowAt(p.y), p.row) << p.y;
+
+    EXPECT_EQ(layout.rowsBetween(50, 150),
+        (QList<IndexPath> { IndexPath::forRow(0, 0), IndexPath::forRow(1, 0), IndexPath::forRow(2, 0),
+            IndexPath::forRow(3, 0) }));
+    EXPECT_EQ(layout.rowsBetween(4400000, 4400080),
+        (QList<IndexPath> { IndexPath::forRow(99999, 0), IndexPath::forRow(0, 1), IndexPath::forRow(1, 1) }));
+    EXPECT_TRUE(layout.rowsBetween(4400152, 4400500).isEmpty());
+
+    // A drop lands past every other row whose middle lies above it; below the end, last.
+    const struct {
+        int y;
+        IndexPath from;
+        IndexPath place;
+    } drops[] = {
+        { 0, IndexPath::forRow(5, 0), IndexPath::forRow(0, 0) },
+        { 33, IndexPath::forRow(5, 0), IndexPath::forRow(1, 0) },
+        { 33, IndexPath::forRow(0, 0), IndexPath::forRow(0, 0) },
+        { 4400100, IndexPath::forRow(5, 0), IndexPath::forRow(2, 1) },
+        { 4400100, IndexPath::forRow(0, 1), IndexPath::forRow(1, 1) },
+        { 9999999, IndexPath::forRow(0, 1), IndexPath::forRow(2, 1) },
+    };
+    for (const auto& d : drops)
+        EXPECT_EQ(layout.dropPlaceAt(d.y, d.from), d.place) << d.y;
 }
 
 TEST(Autoresizing, ChildrenFollowTheirParentByTheirMasks)

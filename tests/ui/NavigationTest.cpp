@@ -179,7 +179,7 @@ TEST_F(Navigation, AnimatedTransitionsFinishOnTheEventLoop)
     auto* contents = new Screen("Contents", &log);
     nav.pushViewController(contents, true);
     EXPECT_EQ(log, QStringList({ "Folders will disappear", "Contents will appear" }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return log.size() == 4; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.size() == 4; }));
     EXPECT_EQ(log.last(), "Contents did appear");
     EXPECT_EQ(contents->view()->pos(), QPoint(0, 0));
 

@@ -129,7 +129,7 @@ TEST_F(Table, OnlyRowsInSightHaveCellsAndScrolledOutCellsAreReused)
     EXPECT_EQ(table->contentHeight(), 4400);
 
     table->scrollToRowAtIndexPath(IndexPath::forRow(50), TableView::ScrollPosition::Middle, false);
-    EXPECT_NE(cell(50), nullptr);
+    ASSERT_NE(cell(50), nullptr);
     EXPECT_EQ(cell(0), nullptr);
     EXPECT_EQ(cell(50)->textLabel()->text(), "Row 50");
     EXPECT_LE(data.cellsMade, 12);
@@ -158,13 +158,25 @@ TEST_F(Table, ACellBeingEditedKeepsItsRowUntilTheEditEnds)
     EXPECT_FALSE(edited->isVisible());
     EXPECT_EQ(table->dequeueReusableCellWithIdentifier("Row"), edited);
 
-    // A reload takes every cell off its row; one mid-edit waits in the queue for the edit's end.
-    TableViewCell* other = cell(51);
-    auto* otherField = new TextField(other->contentView());
-    ASSERT_TRUE(otherField->becomeFirstResponder());
-    table->reloadData();
-    EXPECT_FALSE(table->visibleCells().contains(other));
-    EXPECT_EQ(cell(51)->textLabel()->text(), "Row 51");
+    // A cell that leaves the table, by a reload or with its deleted row, ends the edit of its
+    // field, and the keyboard goes to no other field.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    for (const bool reload : { true, false }) {
+        auto* leaving = new TextField(cell(51)->contentView());
+        new TextField(cell(52)->contentView());
+        ASSERT_TRUE(leaving->becomeFirstResponder());
+        if (reload) {
+            table->reloadData();
+        } else {
+            data.sections[0].removeAt(51);
+            table->deleteRowsAtIndexPaths({ IndexPath::forRow(51) }, TableView::RowAnimation::None);
+        }
+        EXPECT_EQ(TextField::firstResponder(), nullptr) << reload;
+        EXPECT_FALSE(table->visibleCells().contains(
+            static_cast<TableViewCell*>(leaving->parentWidget()->parentWidget())));
+        EXPECT_EQ(cell(51)->textLabel()->text(), data.sections[0][51]);
+    }
 }
 
 TEST_F(Table, ATapSelectsTheRowButNotInEditModeUnlessAllowed)
@@ -180,7 +192,7 @@ TEST_F(Table, ATapSelectsTheRowButNotInEditModeUnlessAllowed)
 
     table->setEditing(true, false);
     TouchSimulator::tap(cell(2));
-    EXPECT_EQ(data.log.size(), 1);
+    ASSERT_EQ(data.log.size(), 1);
     table->setAllowsSelectionDuringEditing(true);
     TouchSimulator::tap(cell(2));
     EXPECT_EQ(data.log.last(), "select 2");
@@ -276,6 +288,51 @@ TEST_F(Table, DraggingTheGripMovesARowWhereTheDelegateSays)
     EXPECT_EQ(data.sections[0], QStringList({ "Row 0", "Row 4", "Row 3", "Row 1", "Row 2" }));
 }
 
+TEST_F(Table, ARowDroppedBelowTheLastTakesTheLastPlace)
+{
+    load(numbered(5));
+    table->setEditing(true, false);
+    QWidget* grip = cell(1)->reorderControl();
+    const QPoint start = grip->rect().center();
+    {
+        // Into the empty space under the rows (the grip's centre is at 66 of the table's 440).
+        TouchSimulator::Touch touch(grip, start);
+        touch.moveTo(start + QPoint(0, 400 - 66), 12);
+        // While it is held there, the last row has made room instead of lying under it.
+        EXPECT_EQ(cell(4)->geometry().top(), 3 * 44);
+    }
+    EXPECT_EQ(data.log, QStringList({ "move 1 to 4" }));
+    EXPECT_EQ(shownTexts(), QStringList({ "Row 0", "Row 2", "Row 3", "Row 4", "Row 1" }));
+}
+
+TEST_F(Table, ARowHeldNearAnEdgeScrollsTheList)
+{
+    load(numbered(60));
+    table->setEditing(true, false);
+    QWidget* grip = cell(2)->reorderControl();
+    const QPoint start = grip->rect().center();
+    const int startInSight = grip->mapTo(table->viewport(), start).y();
+    {
+        TouchSimulator::Touch touch(grip, start);
+        // Near the bottom edge of the sight: the list scrolls on while the finger rests there.
+        touch.moveTo(start + QPoint(0, table->viewport()->height() - 5 - startInSight), 8);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return table->contentOffset() >= 16 * 44; }));
+        // And back near the top edge, it scrolls back up.
+        touch.moveTo(start + QPoint(0, 5 - startInSight), 8);
+        const int lowest = table->contentOffset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return table->contentOffset() < lowest - 2 * 44; }));
+    }
+    // The row lands where the finger let go, among the rows that scrolled into sight.
+    ASSERT_EQ(data.log.size(), 1);
+    const int row = data.log.first().split(' ').last().toInt();
+    EXPECT_GT(row, 10);
+    EXPECT_EQ(data.sections[0][row], "Row 2");
+    const QRect place
+        = table->rectForRowAtIndexPath(IndexPath::forRow(row)).translated(0, -table->contentOffset());
+    EXPECT_LE(place.top(), 5 + 22);
+    EXPECT_GE(place.bottom(), 5 - 22);
+}
+
 TEST_F(Table, RowAndSectionUpdatesRenumberTheCellsAndBadCountsReload)
 {
     load({ "a", "b", "c" });
@@ -317,4 +374,25 @@ TEST_F(Table, TheFadeOfADeletedRowEndsOnTheEventLoop)
     data.sections[0].append("c");
     table->insertRowsAtIndexPaths({ IndexPath::forRow(1) }, TableView::RowAnimation::None);
     EXPECT_EQ(cell(1), gone);
+}
+
+TEST_F(Table, TheGroupedStripesAreASettingOfTheirOwn)
+{
+    auto* grouped = new TableView(TableView::Style::Grouped, window.get());
+    grouped->setGeometry(0, 20, 320, 440);
+    grouped->show();
+    const auto stripeShows = [&] {
+        const QImage image = grouped->grab().toImage();
+        return image.pixelColor(7, 400) != image.pixelColor(3, 400);
+    };
+    EXPECT_TRUE(grouped->hasStripedBackground());
+    EXPECT_TRUE(stripeShows());
+
+    // A colour of its own replaces the stripes, even the grouped colour itself.
+    const QColor groupedColour = grouped->backgroundColor();
+    grouped->setBackgroundColor(groupedColour);
+    EXPECT_FALSE(stripeShows());
+    grouped->setStripedBackground(true);
+    EXPECT_TRUE(stripeShows());
+    EXPECT_FALSE(table->hasStripedBackground());
 }

@@ -43,6 +43,10 @@ struct Entry {
 };
 const std::vector<Entry>& entries();
 
+// Makes the shot in a fresh phone window with instant animations and a fresh home folder, and hands
+// the settled window to `look` before everything the shot made is gone again.
+void render(const Entry& entry, const std::function<void(ui::Window* window)>& look);
+
 } // namespace screenshots
 
 #define MURMUR_SCREENSHOT(function, name)                                                                    \

@@ -1,0 +1,10 @@
+#pragma once
+
+// The caps an HTTP server keeps on its own resources, whatever its clients send. The request line,
+// header and body caps are those of HttpRequestParser.
+struct HttpLimits {
+    // Further connections are closed as soon as they are accepted.
+    int maxConnections = 64;
+    // A connection on which no byte moved, in either direction, for this long is closed.
+    int idleTimeoutMs = 30000;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// One request of the control protocol: the bytes of one read as text, split at every ":" into
+// fields (empty ones included). Field 0 is the command, field 1 the passcode of AUTH, HEAD and REQU.
+class ControlRequest {
+public:
+    // Nothing when the bytes are not valid UTF-8 (a byte order mark is kept as a character).
+    static std::optional<ControlRequest> decode(const QByteArray& bytes);
+
+    const QString& text() const { return m_text; }
+    int fieldCount() const { return int(m_fields.size()); }
+    // "" past the last field.
+    QString field(int index) const { return m_fields.value(index); }
+    QString command() const { return field(0); }
+    // The text with the passcode field of AUTH, HEAD and REQU masked, for the log.
+    QString loggedText() const;
+
+    // A passcode field for the log.
+    static QString maskedPasscode(const QString& passcode);
+    // The text's leading decimal number after any white space and a sign, 0 when there is none;
+    // numbers beyond the int range give its ends.
+    static int leadingInteger(const QString& text);
+
+private:
+    QString m_text;
+    QStringList m_fields;
+};
