@@ -1,5 +1,6 @@
 #include "platform/VCardAddressBook.h"
 
+#include "ContactsFixture.h"
 #include "LogCapture.h"
 
 #include <QDir>
@@ -12,23 +13,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QString fixture()
-{
-    return qEnvironmentVariable("MURMUR_SOURCE_DIR")
-        + QStringLiteral("/tests/platform/data/contacts/awkward.vcf");
-}
-
-QStringList describe(const QList<AddressBookPerson>& people)
-{
-    QStringList lines;
-    for (const AddressBookPerson& person : people)
-        lines.append(
-            (QStringList { person.compositeName.isNull() ? QStringLiteral("-") : person.compositeName }
-                + person.emails)
-                .join(QStringLiteral(" | ")));
-    return lines;
-}
 
 void write(const QString& path, const QByteArray& bytes)
 {
@@ -48,7 +32,7 @@ QByteArray card(const QByteArray& name)
 TEST(VCardAddressBook, ReadsTheAwkwardFixtureAndLogsItsBrokenCard)
 {
     LogCapture log;
-    const VCardAddressBook book(fixture());
+    const VCardAddressBook book(awkwardContactsPath());
     const QStringList expected {
         "- | nobody@nameless.example",
         "Ann Lee | ann@home.example | ann.lee@work.example",
@@ -65,8 +49,8 @@ TEST(VCardAddressBook, ReadsTheAwkwardFixtureAndLogsItsBrokenCard)
     };
     EXPECT_EQ(describe(book.allPeople()), expected);
     EXPECT_EQ(log.lines(),
-        QStringList {
-            QStringLiteral("The address book at %1 has 1 broken cards; they are left out").arg(fixture()) });
+        QStringList { QStringLiteral("The address book at %1 has 1 broken cards; they are left out")
+                          .arg(awkwardContactsPath()) });
     // Each call reads the file again.
     EXPECT_EQ(book.allPeople().size(), expected.size());
 }

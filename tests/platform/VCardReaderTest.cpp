@@ -1,5 +1,7 @@
 #include "platform/VCardReader.h"
 
+#include "ContactsFixture.h"
+
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -8,18 +10,6 @@
 #include <ostream>
 
 namespace {
-
-// One line per person: the name ("-" for none), then each address after " | ".
-QStringList describe(const QList<AddressBookPerson>& people)
-{
-    QStringList lines;
-    for (const AddressBookPerson& person : people) {
-        QStringList parts { person.compositeName.isNull() ? QStringLiteral("-") : person.compositeName };
-        parts += person.emails;
-        lines.append(parts.join(QStringLiteral(" | ")));
-    }
-    return lines;
-}
 
 QByteArray card(const QByteArray& version, const QByteArray& lines)
 {

@@ -2,6 +2,7 @@
 
 #include "platform/VCardAddressBook.h"
 
+#include "ContactsFixture.h"
 #include "LogCapture.h"
 
 #include <QFile>
@@ -11,12 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString fixture()
-{
-    return qEnvironmentVariable("MURMUR_SOURCE_DIR")
-        + QStringLiteral("/tests/platform/data/contacts/awkward.vcf");
-}
 
 QStringList describe(const QList<ContactEntry>& entries)
 {
@@ -31,7 +26,7 @@ QStringList describe(const QList<ContactEntry>& entries)
 TEST(ContactSearch, MatchesAddressesAndNamesIgnoringCaseInBookOrder)
 {
     LogCapture log;
-    const QList<AddressBookPerson> people = VCardAddressBook(fixture()).allPeople();
+    const QList<AddressBookPerson> people = VCardAddressBook(awkwardContactsPath()).allPeople();
     const struct {
         const char* typed;
         QStringList entries;
@@ -67,7 +62,7 @@ TEST(ContactSearch, MatchesAddressesAndNamesIgnoringCaseInBookOrder)
 // and log the same lines.
 TEST(ContactSearch, LeavingOutCardsThatCannotMatchChangesNothing)
 {
-    QFile fixtureFile(fixture());
+    QFile fixtureFile(awkwardContactsPath());
     ASSERT_TRUE(fixtureFile.open(QIODevice::ReadOnly));
     QTemporaryDir dir;
     const QString path = dir.filePath("book.vcf");

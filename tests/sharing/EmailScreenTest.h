@@ -11,6 +11,7 @@
 #include "ui/NavigationController.h"
 #include "ui/Window.h"
 
+#include "ContactsFixture.h"
 #include "ServicePeer.h"
 #include "TempHome.h"
 #include "TestLibrary.h"
@@ -34,9 +35,7 @@ public:
     std::shared_ptr<const AddressBook> addressBook() override { return book; }
 
     QUrl endpoint;
-    std::shared_ptr<const AddressBook> book
-        = std::make_shared<VCardAddressBook>(qEnvironmentVariable("MURMUR_SOURCE_DIR")
-            + QStringLiteral("/tests/platform/data/contacts/awkward.vcf"));
+    std::shared_ptr<const AddressBook> book = std::make_shared<VCardAddressBook>(awkwardContactsPath());
 };
 
 // A shown phone window, the test service, and a stored recording with its audio; present()
