@@ -89,19 +89,13 @@ void Label::setAdjustsFontSizeToFitWidth(bool adjusts)
     update();
 }
 
-void Label::setMinimumFontSize(double points)
-{
-    m_minimumFontSize = points;
-    update();
-}
-
 QFont Label::fittedFont() const
 {
     QFont fitted = font();
     if (!m_adjustsFontSize || m_lines != 1 || fitted.pixelSize() <= 0)
         return fitted;
     const QString line = QString(m_text).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const int smallest = std::max(1, static_cast<int>(m_minimumFontSize));
+    constexpr int smallest = 8;
     for (int size = fitted.pixelSize(); size > smallest; --size) {
         fitted.setPixelSize(size);
         if (QFontMetrics(fitted).horizontalAdvance(line) <= width())

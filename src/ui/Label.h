@@ -33,10 +33,9 @@ public:
     void setShadowOffset(const QPoint& offset);
     void setNumberOfLines(int lines);
     void setBackgroundColor(const QColor& color);
-    // A one-line text too wide for the frame is drawn smaller, down to the minimum size, before
-    // it is cut short.
+    // A one-line text too wide for the frame is drawn smaller, down to 8 points, before it is
+    // cut short.
     void setAdjustsFontSizeToFitWidth(bool adjusts);
-    void setMinimumFontSize(double points);
     // The font the text is drawn in now.
     QFont fittedFont() const;
     // The colour the text is drawn in now.
@@ -60,7 +59,6 @@ private:
     int m_lines = 1;
     QColor m_background = Qt::transparent;
     bool m_adjustsFontSize = false;
-    double m_minimumFontSize = 8;
 };
 
 } // namespace ui
