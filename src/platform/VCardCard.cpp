@@ -49,12 +49,12 @@ bool contains(QByteArrayView bytes, char c)
 // The capital I with a dot above (C4 B0) and the Kelvin sign (E2 84 AA).
 bool holdsLetterLowerCasingToAscii(QByteArrayView bytes)
 {
-    for (const char* p = bytes.data(), *end = p + bytes.size();
+    for (const char *p = bytes.data(), *end = p + bytes.size();
          (p = static_cast<const char*>(std::memchr(p, '\xC4', size_t(end - p))));) {
         if (++p != end && *p == '\xB0')
             return true;
     }
-    for (const char* p = bytes.data(), *end = p + bytes.size();
+    for (const char *p = bytes.data(), *end = p + bytes.size();
          (p = static_cast<const char*>(std::memchr(p, '\xE2', size_t(end - p))));) {
         if (++p != end && *p == '\x84' && ++p != end && *p == '\xAA')
             return true;
