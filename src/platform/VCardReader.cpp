@@ -214,33 +214,31 @@ QList<qsizetype> cuts(QByteArrayView text, int parts)
     return at;
 }
 
-// Big texts are read in parts side by side, one thread each but the first, and put together in
-// order, as if read in one.
+// A text is read in parts, put together in order as if read in one. Parts of a megabyte or more
+// are read side by side, one thread each but the first; smaller ones one after the other.
 VCardReader::Result readInParts(QByteArrayView text, QByteArrayView needle, int parts)
 {
+    constexpr qsizetype kPartBytes = 1 << 20;
     if (parts <= 0) {
-        constexpr qsizetype kPartBytes = 1 << 20;
         constexpr qsizetype kMostParts = 4;
         parts = int(std::clamp<qsizetype>(
             text.size() / kPartBytes, 1, std::min<qsizetype>(kMostParts, QThread::idealThreadCount() / 2)));
     }
+    const auto policy = text.size() / parts >= kPartBytes ? std::launch::async : std::launch::deferred;
     const QList<qsizetype> at = cuts(text, parts);
     const auto part = [&](qsizetype i) { return text.sliced(at[i], at[i + 1] - at[i]); };
     std::vector<std::future<VCardReader::Result>> others;
-    std::vector<VCardReader::Result> inPlace;
     for (qsizetype i = 1; i + 1 < at.size(); ++i) {
         try {
-            others.push_back(std::async(std::launch::async, readUtf8, part(i), needle));
+            others.push_back(std::async(policy, readUtf8, part(i), needle));
         } catch (const std::system_error&) {
-            // No thread to be had: this one reads the part itself.
-            others.push_back({});
-            inPlace.push_back(readUtf8(part(i), needle));
+            // No thread to be had: this one reads the part too.
+            others.push_back(std::async(std::launch::deferred, readUtf8, part(i), needle));
         }
     }
     VCardReader::Result result = readUtf8(part(0), needle);
-    auto inPlaceNext = inPlace.begin();
     for (std::future<VCardReader::Result>& other : others) {
-        VCardReader::Result next = other.valid() ? other.get() : std::move(*inPlaceNext++);
+        VCardReader::Result next = other.get();
         result.people.append(std::move(next.people));
         result.cards += next.cards;
         result.brokenCards += next.brokenCards;

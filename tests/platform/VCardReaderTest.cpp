@@ -144,4 +144,10 @@ TEST(VCardReader, ReadingInPartsGivesWhatReadingInOneGives)
         EXPECT_EQ(describe(VCardReader::readPeopleWhoMayMatch(text, "ann", parts).people),
             describe(VCardReader::readPeopleWhoMayMatch(text, "ann", 1).people));
     }
+    // Parts of a megabyte and more are read on threads of their own.
+    const QByteArray big = text.repeated(2 * (1 << 20) / text.size() + 1);
+    const VCardReader::Result bigWhole = VCardReader::read(big, 1);
+    const VCardReader::Result bigInParts = VCardReader::read(big, 2);
+    EXPECT_EQ(describe(bigInParts.people), describe(bigWhole.people));
+    EXPECT_EQ(bigInParts.brokenCards, bigWhole.brokenCards);
 }
