@@ -1,12 +1,15 @@
 # make run    installs what is missing, builds, and starts Murmur with your home folder
 # make test   installs what is missing, builds, starts the test services and runs every test
 # make bench  runs every benchmark (NAME=x runs bench/x only)
+# make install  installs Murmur under PREFIX (default /usr/local; DESTDIR is honoured)
+# make package  makes the Debian package <BUILD>/murmur_<version>_<arch>.deb
 BUILD     ?= build
+PREFIX    ?= /usr/local
 JOBS      ?= $(shell nproc)
 CMAKE_ARGS ?=
 NAME      ?=
 
-.PHONY: all deps configure build test run bench screenshots clean
+.PHONY: all deps configure build test run bench screenshots install package clean
 
 all: build
 
@@ -30,6 +33,12 @@ bench: deps
 
 screenshots: build
 	@cmake --build $(BUILD) --target screenshots
+
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)

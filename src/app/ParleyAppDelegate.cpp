@@ -1,15 +1,19 @@
 #include "app/ParleyAppDelegate.h"
 
+#include "app/ApplicationContext.h"
 #include "app/ExitState.h"
 #include "app/LaunchNotices.h"
 #include "app/LibrarySetup.h"
 #include "audio/PLMediaHome.h"
 #include "audio/PLShakeManager.h"
+#include "platform/AudioBackends.h"
 #include "platform/BuildSettings.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "recording/UnfiledRecording.h"
 #include "sharing/UsageStatsUploader.h"
+#include "storage/NavigationState.h"
 #include "storage/PLFolderList.h"
 #include "storage/PLRecordingsDataModel.h"
 #include "ui/AlertView.h"
@@ -20,22 +24,10 @@
 #include <QPalette>
 #include <QUrl>
 
-namespace {
-ParleyAppDelegate*& currentDelegate()
-{
-    static ParleyAppDelegate* delegate = nullptr;
-    return delegate;
-}
-QVariantMap allRecordingsRecord()
-{
-    return {{QStringLiteral("name"), kAllRecordings}, {QStringLiteral("type"), QStringLiteral("Standard")}};
-}
-} // namespace
-
 ParleyAppDelegate::ParleyAppDelegate(QObject* parent)
     : QObject(parent)
+    , m_context(std::make_unique<ApplicationContext>(*this))
 {
-    currentDelegate() = this;
     // The audio engine cannot show an alert itself; it asks on the main thread.
     NotificationCenter::defaultCenter().addObserver(this, kAlertRequestNotification, [](const Notification& n) {
         auto* alert = new ui::AlertView(n.userInfo.value(QStringLiteral("title")).toString(),
@@ -48,29 +40,15 @@ ParleyAppDelegate::ParleyAppDelegate(QObject* parent)
 ParleyAppDelegate::~ParleyAppDelegate()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    if (currentDelegate() == this)
-        currentDelegate() = nullptr;
     // The screens go before the objects they use.
     m_window.reset();
     if (m_locationManager)
         m_locationManager->setDelegate(nullptr);
 }
 
-ParleyAppDelegate* ParleyAppDelegate::sharedDelegate()
+void ParleyAppDelegate::setContext(std::unique_ptr<ApplicationContext> context)
 {
-    return currentDelegate();
-}
-
-ParleyAppDelegate::ScreenFactories& ParleyAppDelegate::screens()
-{
-    static ScreenFactories factories;
-    return factories;
-}
-
-FolderList& ParleyAppDelegate::folderData()
-{
-    static FolderList none;
-    return m_folderList ? m_folderList->folderData() : none;
+    m_context = std::move(context);
 }
 
 void ParleyAppDelegate::applicationDidFinishLaunching()
@@ -78,11 +56,15 @@ void ParleyAppDelegate::applicationDidFinishLaunching()
     ui::Application::sharedApplication().setStatusBarStyle(ui::Application::StatusBarStyle::BlackOpaque);
     createFileDirectoryPaths();
     createDBInstanceForFirstRun();
+    // Before the store loads, so that a row stored now is in it.
+    UnfiledRecording::file();
     processUsageStats();
     createSharedObjects();
 
     m_window = std::make_unique<ui::Window>();
-    ui::ViewController* root = screens().folderList ? screens().folderList() : new ui::ViewController();
+    ui::ViewController* root = m_context->makeFolderListScreen();
+    if (!root)
+        root = new ui::ViewController();
     m_navigationController = new ui::NavigationController(root);
     m_window->setRootViewController(m_navigationController);
     restoreNavigationStack();
@@ -126,14 +108,13 @@ void ParleyAppDelegate::createSharedObjects()
     }
 
     m_shakeManager = std::make_unique<PLShakeManager>(10.0f, 3);
+    AudioBackends::primeDeviceList();
     m_mediaPlayer = std::make_unique<PLMediaHome>();
     m_folderList = std::make_unique<PLFolderList>();
 
-    UserDefaults& defaults = UserDefaults::standardUserDefaults();
-    m_currentFolder = defaults.objectForKey(QStringLiteral("currentFolder")).isValid()
-        ? defaults.stringForKey(QStringLiteral("currentFolder")) : QString();
-    m_recordingRecid = defaults.objectForKey(QStringLiteral("recordingRecid")).isValid()
-        ? defaults.stringForKey(QStringLiteral("recordingRecid")) : QString();
+    const NavigationState saved = NavigationState::load(UserDefaults::standardUserDefaults());
+    m_currentFolder = saved.currentFolder;
+    m_recordingRecid = saved.recordingRecid;
 
     m_recordingsDataModel = std::make_unique<PLRecordingsDataModel>();
     PLFolderList* folders = m_folderList.get();
@@ -142,31 +123,31 @@ void ParleyAppDelegate::createSharedObjects()
 
 void ParleyAppDelegate::restoreNavigationStack()
 {
-    const auto& makeContents = screens().folderContents;
-    const auto& makeDetail = screens().recordingDetail;
-    if (!makeContents)
-        return;
+    auto push = [this](ui::ViewController* screen) {
+        if (screen)
+            m_navigationController->pushViewController(screen, false);
+    };
     const bool hasRecording = !m_recordingRecid.isNull();
     auto pushDetail = [&] {
-        if (!hasRecording || !makeDetail)
+        if (!hasRecording)
             return;
         const PLRecording recording = m_recordingsDataModel->recordingForRecid(m_recordingRecid);
         // A recording deleted since the last exit leaves the folder on top.
         if (!recording.isNull())
-            m_navigationController->pushViewController(makeDetail(recording), false);
+            push(m_context->makeRecordingDetailScreen(recording));
     };
 
     if (!m_currentFolder.isNull()) {
         FolderRecord record;
         if (m_currentFolder == kAllRecordings)
-            record = makeFolderRecord(allRecordingsRecord());
+            record = makeAllRecordingsRecord();
         else
             record = m_folderList->folderNamed(m_currentFolder);
         if (record)
-            m_navigationController->pushViewController(makeContents(record), false);
+            push(m_context->makeFolderContentsScreen(record));
         pushDetail();
     } else if (hasRecording) {
-        m_navigationController->pushViewController(makeContents(makeFolderRecord(allRecordingsRecord())), false);
+        push(m_context->makeFolderContentsScreen(makeAllRecordingsRecord()));
         pushDetail();
     }
 }
@@ -200,6 +181,7 @@ void ParleyAppDelegate::applicationWillTerminate()
     if (m_terminated)
         return;
     m_terminated = true;
-    NotificationCenter::defaultCenter().post(QStringLiteral("UIApplicationWillTerminateNotification"), this);
+    ui::Application::sharedApplication().notifyWillTerminate();
+    UnfiledRecording::file();
     ExitState::save(UserDefaults::standardUserDefaults(), m_currentFolder, m_recordingRecid);
 }

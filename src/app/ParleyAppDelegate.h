@@ -10,9 +10,9 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
+class ApplicationContext;
 class PLFolderList;
 class PLMediaHome;
 class PLRecordingsDataModel;
@@ -24,10 +24,11 @@ class ViewController;
 class Window;
 } // namespace ui
 
-// The first and the last code of a run: lays out the library, starts the usage upload, makes the
-// objects every screen shares, rebuilds the screens open at the last exit, shows the one-time
-// alerts, and at exit keeps which folder and recording were open. Screens reach the shared objects
-// through sharedDelegate().
+// The first and the last code of a run: lays out the library (and files audio left waiting by an
+// earlier run), starts the usage upload, makes the objects every screen shares, rebuilds the
+// screens open at the last exit, shows the one-time alerts, and at exit keeps which folder and
+// recording were open. Screens reach the shared objects through the context (ApplicationContext)
+// that the delegate gives every screen it makes.
 class ParleyAppDelegate : public QObject, public LocationManagerDelegate, public ui::AlertViewDelegate
 {
     Q_OBJECT
@@ -35,12 +36,10 @@ public:
     explicit ParleyAppDelegate(QObject* parent = nullptr);
     ~ParleyAppDelegate() override;
 
-    // The delegate of this run (the last one made that still lives), or null.
-    static ParleyAppDelegate* sharedDelegate();
-
     void applicationDidFinishLaunching();
-    // Posts "UIApplicationWillTerminateNotification" (a recording in progress is stored by its
-    // screen), then saves the navigation state and this run's launch/close entry. Runs once.
+    // Has the application post "UIApplicationWillTerminateNotification" (a recording in progress
+    // is stored by its screen), files audio that waits to be filed, then saves the navigation
+    // state and this run's launch/close entry. Runs once.
     void applicationWillTerminate();
     void applicationWillResignActive() { }
 
@@ -56,7 +55,6 @@ public:
     ui::Window* window() const { return m_window.get(); }
     PLMediaHome* mediaPlayer() const { return m_mediaPlayer.get(); }
     PLFolderList* folderList() const { return m_folderList.get(); }
-    FolderList& folderData();
     PLRecordingsDataModel* recordingsDataModel() const { return m_recordingsDataModel.get(); }
     LocationManager* locationManager() const { return m_locationManager.get(); }
     PLShakeManager* shakeManager() const { return m_shakeManager.get(); }
@@ -73,18 +71,10 @@ public:
 
     ui::NavigationController* navigationController() const { return m_navigationController; }
 
-    // How the screens are made that the delegate, and screens of other folders, open: the root
-    // folder list, a folder's contents and a recording's detail (for the restored stack), and the
-    // new-recording screen (compose and shake). main() registers them; a step whose screen is not
-    // registered is left out.
-    struct ScreenFactories
-    {
-        std::function<ui::ViewController*()> folderList;
-        std::function<ui::ViewController*(const FolderRecord&)> folderContents;
-        std::function<ui::ViewController*(const PLRecording&)> recordingDetail;
-        std::function<ui::ViewController*(bool record)> newRecording;
-    };
-    static ScreenFactories& screens();
+    // The screens' context and factories for this run. Tests may put in their own (a subclass
+    // with screens of their own) before the launch.
+    ApplicationContext& context() const { return *m_context; }
+    void setContext(std::unique_ptr<ApplicationContext> context);
 
     // LocationManagerDelegate
     void didUpdateToLocation(const QGeoPositionInfo&, const QGeoPositionInfo&) override { }
@@ -96,6 +86,7 @@ private:
     void restoreNavigationStack();
     void showLaunchNotices();
 
+    std::unique_ptr<ApplicationContext> m_context;
     std::unique_ptr<ui::Window> m_window;
     std::unique_ptr<PLMediaHome> m_mediaPlayer;
     std::unique_ptr<PLFolderList> m_folderList;

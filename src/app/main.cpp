@@ -1,20 +1,22 @@
-#include "app/ApplicationScreens.h"
-#include "app/DelegateLibraryContext.h"
 #include "app/ParleyAppDelegate.h"
 #include "platform/Paths.h"
 #include "platform/TerminationSignals.h"
+#include "ui/Window.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Murmur"));
+    // The desktop matches the window to the installed desktop entry and icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(MURMUR_APP_ID));
+    QGuiApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(MURMUR_APP_ID)));
+    ui::Window::setZoomable(true);
     Paths::configure(QCoreApplication::arguments());
 
     ParleyAppDelegate delegate;
-    DelegateLibraryContext library(delegate);
-    registerApplicationScreens(library);
 
     // Closing the window, SIGTERM and SIGINT all end the run through the same exit sequence.
     TerminationSignals termination;

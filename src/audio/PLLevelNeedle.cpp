@@ -4,13 +4,12 @@
 
 #include <cmath>
 
-PLLevelNeedle::PLLevelNeedle(QWidget* parent, PLMediaHome* engine, const QPixmap& image)
+PLLevelNeedle::PLLevelNeedle(QWidget* needleView, PLMediaHome* engine)
     : m_engine(engine)
-    , m_needle(new QLabel(parent))
+    , m_needle(needleView)
     , m_animation(new QPropertyAnimation(m_needle, "geometry", m_needle))
 {
-    m_needle->setPixmap(image);
-    m_needle->setGeometry(QRect(0, kTop, image.width(), image.height()));
+    m_needle->setGeometry(QRect(QPoint(0, kTop), m_needle->size()));
     m_needle->setGeometry(frameCentredAt(kStartX));
     m_animation->setDuration(100);
 }

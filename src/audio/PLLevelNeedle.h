@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QLabel>
-#include <QPixmap>
 #include <QPropertyAnimation>
+#include <QWidget>
 
 class PLMediaHome;
 
-// The level needle that the recording and the detail screen show: an image whose horizontal
+// The level needle that the recording and the detail screen show: a picture whose horizontal
 // centre follows the average power of what is being recorded or played.
 class PLLevelNeedle
 {
@@ -14,11 +13,11 @@ public:
     static constexpr float kStartX = 60.0f;
     static constexpr int kTop = 279;
 
-    // The needle starts centred at kStartX with its top at kTop, at the image's natural size.
-    PLLevelNeedle(QWidget* parent, PLMediaHome* engine,
-                  const QPixmap& image = QPixmap(QStringLiteral(":/images/needle.png")));
+    // Moves `needleView`, the needle's picture on the screen, to start centred at kStartX with its
+    // top at kTop, keeping its size.
+    PLLevelNeedle(QWidget* needleView, PLMediaHome* engine);
 
-    QLabel* VUNeedleView() const { return m_needle; }
+    QWidget* VUNeedleView() const { return m_needle; }
     float* audioLevels() { return m_audioLevels; }
     float* peakLevels() { return m_peakLevels; }
 
@@ -32,7 +31,7 @@ private:
     QRect frameCentredAt(float x) const;
 
     PLMediaHome* const m_engine;
-    QLabel* m_needle;
+    QWidget* m_needle;
     QPropertyAnimation* m_animation;
     float m_audioLevels[4] = {};
     float m_peakLevels[4] = {};

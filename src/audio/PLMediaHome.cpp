@@ -116,10 +116,10 @@ void interruptionListener(void* inClientData, uint32_t inInterruptionState)
     Q_UNUSED(inClientData);
     if (inInterruptionState == AudioSession::kBeginInterruption && CurrentState == kEngineRecording) {
         Log::write("Incomming Call");
-        NotificationCenter::defaultCenter().post(QStringLiteral("RecordingInterrupted"));
+        NotificationCenter::defaultCenter().post(kRecordingInterruptedNotification);
     } else if (inInterruptionState == AudioSession::kEndInterruption && CurrentState == kEngineRecordingPaused) {
         Log::write("Incomming Call Declined");
-        NotificationCenter::defaultCenter().post(QStringLiteral("RecordingResumed"));
+        NotificationCenter::defaultCenter().post(kRecordingResumedNotification);
     }
 }
 
@@ -312,7 +312,7 @@ void PLMediaHome::stopFullRecording(const AiffcFile* file)
         return; // that recording has ended meanwhile
     Log::write(
         "Recording stopped: its file can hold no more than %d packets", m_recordState.currentPacket.load());
-    NotificationCenter::defaultCenter().post(QStringLiteral("RecordingInterrupted"));
+    NotificationCenter::defaultCenter().post(kRecordingInterruptedNotification);
     stopRecording();
     requestAlert(QStringLiteral("Recording Stopped"),
         QStringLiteral("This recording has reached the largest size an audio file can hold, about 50 "
@@ -388,5 +388,5 @@ void AQListenerCallback(void* inUserData, AudioQueue* inAQ, uint32_t inID)
 
 void PLMediaHome::sendNotif()
 {
-    NotificationCenter::defaultCenter().post(QStringLiteral("EndOfVoice"));
+    NotificationCenter::defaultCenter().post(kEndOfVoiceNotification);
 }

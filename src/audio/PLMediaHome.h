@@ -33,6 +33,11 @@ extern uint64_t totalNumberPackets; // packets of the file being played
 // Posted on the main thread when the engine needs an alert shown, with the user-info keys
 // "title", "message" and "cancelButtonTitle"; the screens' layer shows it.
 inline const QString kAlertRequestNotification = QStringLiteral("MurmurAlertRequest");
+// Posted on the main thread when an interruption pauses the recording and when it ends.
+inline const QString kRecordingInterruptedNotification = QStringLiteral("RecordingInterrupted");
+inline const QString kRecordingResumedNotification = QStringLiteral("RecordingResumed");
+// Posted on the main thread when playback reaches the end of the file.
+inline const QString kEndOfVoiceNotification = QStringLiteral("EndOfVoice");
 // The engine also posts "RecordingInterrupted" when it stops a recording by itself, since its file
 // can hold no more: the screens then stop showing it as running.
 

@@ -49,7 +49,7 @@ void PLShakeManager::didAccelerate(Accelerometer*, const Acceleration& accelerat
     if (count > COUNTS_TO_TRIGGER) {
         count = 0;
         ticks = 0;
-        NotificationCenter::defaultCenter().post(QStringLiteral("Shaken"));
+        NotificationCenter::defaultCenter().post(kShakenNotification);
     }
     if (++ticks > TICKS_TO_TIMEOUT) {
         active = false;

@@ -2,7 +2,11 @@
 
 #include "platform/Accelerometer.h"
 
+#include <QString>
+
 #include <cstdint>
+
+inline const QString kShakenNotification = QStringLiteral("Shaken");
 
 // Watches the accelerometer and posts "Shaken" when the device is shaken: a high-pass filter
 // removes gravity and slow movement, and a few strong samples within a window of time trigger.

@@ -4,6 +4,7 @@
 #include "ui/Font.h"
 #include "ui/Label.h"
 #include "ui/TextField.h"
+#include "ui/Theme.h"
 
 using namespace ui;
 
@@ -19,7 +20,7 @@ KTWTextTableCell::KTWTextTableCell(const QRect& frame, TextFieldDelegate* delega
     if (!frame.isEmpty())
         resize(frame.size());
     m_textField->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_textField->setTextColor(QColor::fromRgbF(0.196f, 0.310f, 0.522f));
+    m_textField->setTextColor(ui::Theme::kValueTextColor);
     m_textField->setDelegate(delegate ? delegate : this);
     // The title and the value share the row: the standard title size would run into the value.
     textLabel()->setFont(Font::boldSystemFontOfSize(17));

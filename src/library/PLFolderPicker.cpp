@@ -1,12 +1,12 @@
 #include "library/PLFolderPicker.h"
 
-#include "library/BarTint.h"
 #include "library/PLFolderPickerDelegate.h"
 #include "ui/Autoresizing.h"
 #include "ui/BarButton.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Label.h"
 #include "ui/PickerView.h"
+#include "ui/Theme.h"
 #include "ui/Toolbar.h"
 
 #include <QPointer>
@@ -28,7 +28,7 @@ PLFolderPicker::PLFolderPicker(
     if (withToolbar) {
         m_toolbar = new Toolbar(this);
         m_toolbar->setGeometry(0, 0, bounds.width(), Toolbar::kHeight);
-        m_toolbar->setTintColor(kBarTint);
+        m_toolbar->setTintColor(ui::Theme::kBarTint);
         Autoresizing::setMask(m_toolbar, Autoresizing::FlexibleWidth);
         m_doneButton = new BarButtonItem(BarButtonItem::SystemItem::Done, {}, this);
         QPointer<BarButtonItem> done(m_doneButton);

@@ -17,30 +17,27 @@ constexpr int kNameLeft = 50;
 
 PLFolderTableViewCell::PLFolderTableViewCell(const QRect& frame, const QString& reuseIdentifier,
     PLFolderTableViewCellController* controller, QWidget* parent)
-    : TableViewCell(Style::Default, reuseIdentifier, parent)
-    , m_textField(new TextField(contentView()))
+    : InlineRenameCell(frame, reuseIdentifier, controller, parent)
     , m_controller(controller)
 {
-    if (!frame.isEmpty())
-        resize(frame.size());
-    // The content view takes the frame's size now, even while the cell is not on screen.
-    layoutSubviews();
+    TextField* field = textField();
     const QSize content = contentView()->size();
-    m_textField->setGeometry(kNameLeft, 0, std::max(0, content.width() - kNameLeft - 10), content.height());
-    m_textField->setBackgroundColor(Qt::white);
-    m_textField->setFont(Font::systemFontOfSize(20));
-    m_textField->setEnabled(false);
-    m_textField->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Autoresizing::setMask(m_textField, Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
-    m_textField->setDelegate(this);
+    field->setGeometry(kNameLeft, 0, std::max(0, content.width() - kNameLeft - 10), content.height());
+    field->setBackgroundColor(Qt::white);
+    field->setFont(Font::systemFontOfSize(20));
+    Autoresizing::setMask(field, Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
 }
 
 QString PLFolderTableViewCell::imageNameForType(const QString& type)
 {
-    if (type == QLatin1String("Standard"))
+    switch (PLFolderList::kindOfType(type)) {
+    case PLFolderList::Kind::Plain:
         return QStringLiteral("blue_folder32.png");
-    if (type == QLatin1String("Smart Location"))
+    case PLFolderList::Kind::Location:
         return QStringLiteral("purple_geo_folder.png");
+    case PLFolderList::Kind::Keyword:
+        break;
+    }
     return QStringLiteral("purple_text_folder.png");
 }
 
@@ -48,7 +45,7 @@ void PLFolderTableViewCell::setContent(const FolderRecord& content)
 {
     m_content = content;
     const QVariantMap record = content ? *content : QVariantMap();
-    m_textField->setText(record.value(QStringLiteral("name")).toString());
+    textField()->setText(record.value(QStringLiteral("name")).toString());
     imageView()->setImage(imageNameForType(record.value(QStringLiteral("type")).toString()));
     // A reused cell still has the editability of the row it showed before. A new cell has no
     // table yet; the table puts it in its edit mode when it shows.
@@ -67,36 +64,17 @@ void PLFolderTableViewCell::updateNameEditability(bool editing)
 {
     const bool allRecordings
         = m_content && m_content->value(QStringLiteral("name")).toString() == kAllRecordings;
-    m_textField->setEnabled(editing && !allRecordings);
+    textField()->setEnabled(editing && !allRecordings);
 }
 
-void PLFolderTableViewCell::setSelected(bool selected, bool animated)
-{
-    m_textField->setTextColor(selected ? Qt::white : Qt::black);
-    TableViewCell::setSelected(selected, animated);
-}
-
-void PLFolderTableViewCell::textFieldDidBeginEditing(TextField* field)
+void PLFolderTableViewCell::renameBegan(TextField* field)
 {
     m_previousName = field->text();
-    if (!m_controller)
-        return;
-    m_controller->setCurrentlyActiveTextField(field);
-    m_controller->setCurrentlyActiveTableViewCell(this);
-    TableView* table = m_controller->folderTable();
-    if (table && table->indexPathForCell(this).row > 3)
+    if (m_controller && row() > 3)
         m_controller->setViewMovedUp(true);
 }
 
-bool PLFolderTableViewCell::textFieldShouldReturn(TextField* field)
-{
-    field->resignFirstResponder();
-    if (m_controller)
-        m_controller->setViewMovedDown();
-    return true;
-}
-
-void PLFolderTableViewCell::textFieldDidEndEditing(TextField* field)
+void PLFolderTableViewCell::renameEnded(TextField* field)
 {
     PLFolderList* folders = m_controller ? m_controller->folderList() : nullptr;
     PLRecordingsDataModel* store = m_controller ? m_controller->recordingsDataModel() : nullptr;

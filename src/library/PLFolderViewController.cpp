@@ -1,6 +1,6 @@
 #include "library/PLFolderViewController.h"
 
-#include "library/BarTint.h"
+#include "audio/PLShakeManager.h"
 #include "library/PLFolderTableViewCell.h"
 #include "library/PLLibraryContext.h"
 #include "library/PLNewFolderViewController.h"
@@ -17,18 +17,15 @@
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/TextField.h"
+#include "ui/Theme.h"
 #include "ui/Toolbar.h"
 
 namespace {
 
 const QString kFolderCell = QStringLiteral("FolderCell");
-const QString kShaken = QStringLiteral("Shaken");
-const QString kKeyboardWillShow = QStringLiteral("UIKeyboardWillShowNotification");
-const QString kKeyboardWillHide = QStringLiteral("UIKeyboardWillHideNotification");
-const QString kTextDidEndEditing = QStringLiteral("UITextFieldTextDidEndEditingNotification");
 
-constexpr int kViewWidth = 320;
-constexpr int kViewHeight = 416;
+using ui::Theme::kViewHeight;
+using ui::Theme::kViewWidth;
 constexpr double kMoveUpSeconds = 0.3;
 constexpr double kMoveDownSeconds = 0.25;
 
@@ -69,7 +66,7 @@ void PLFolderViewController::loadView()
 
     auto* toolbar = new ui::Toolbar(view);
     toolbar->setGeometry(0, tableHeight, kViewWidth, ui::Toolbar::kHeight);
-    toolbar->setTintColor(kBarTint);
+    toolbar->setTintColor(ui::Theme::kBarTint);
     ui::Autoresizing::setMask(toolbar, ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleTopMargin);
     toolbar->setItems({
         ui::BarButtonItem::withImage(
@@ -85,17 +82,19 @@ void PLFolderViewController::viewWillAppear(bool animated)
 {
     ui::ViewController::viewWillAppear(animated);
     if (ui::NavigationController* navigation = navigationController())
-        navigation->navigationBar()->setTintColor(kBarTint);
+        navigation->navigationBar()->setTintColor(ui::Theme::kBarTint);
     if (m_selectedIndexPath.isValid()) {
         m_folderTable->deselectRowAtIndexPath(m_selectedIndexPath, false);
         m_selectedIndexPath = {};
     }
     NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, kShaken, [this](const Notification&) { shake(); });
-    center.addObserver(this, kKeyboardWillShow, [this](const Notification&) { keyboardWillShow(); });
-    center.addObserver(this, kKeyboardWillHide, [this](const Notification&) { setViewMovedDown(); });
+    center.addObserver(this, kShakenNotification, [this](const Notification&) { shake(); });
+    center.addObserver(
+        this, ui::kKeyboardWillShowNotification, [this](const Notification&) { keyboardWillShow(); });
+    center.addObserver(
+        this, ui::kKeyboardWillHideNotification, [this](const Notification&) { setViewMovedDown(); });
     // The end of the rename restores the view even where no keyboard says it hides.
-    center.addObserver(this, kTextDidEndEditing, [this](const Notification& n) {
+    center.addObserver(this, ui::kTextFieldTextDidEndEditingNotification, [this](const Notification& n) {
         if (n.object && n.object == m_currentlyActiveTextField.data())
             setViewMovedDown();
     });
@@ -147,7 +146,7 @@ PLRecordingsDataModel* PLFolderViewController::recordingsDataModel()
 FolderRecord PLFolderViewController::recordForRow(int row) const
 {
     if (row == 0)
-        return makeFolderRecord({ { "name", kAllRecordings }, { "type", "Standard" } });
+        return makeAllRecordingsRecord();
     return m_context.folderList().folderData().value(row - 1);
 }
 

@@ -1,10 +1,10 @@
 #include "library/PLNewFolderViewController.h"
 
-#include "library/BarTint.h"
 #include "library/KTWTextTableCell.h"
 #include "library/PLFolderPicker.h"
 #include "library/PLLibraryContext.h"
 #include "library/RadiusChoice.h"
+#include "platform/LocaleUnits.h"
 #include "storage/PLFolderList.h"
 #include "ui/AlertView.h"
 #include "ui/Animation.h"
@@ -16,18 +16,16 @@
 #include "ui/PickerView.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
+#include "ui/Theme.h"
 
 namespace {
 
-const QString kStandard = QStringLiteral("Standard");
-const QString kSmartLocation = QStringLiteral("Smart Location");
-const QString kSmartKeyword = QStringLiteral("Smart Keyword");
-const QStringList kTypes { kStandard, kSmartLocation, kSmartKeyword };
+const QStringList kTypes { kFolderTypeStandard, kFolderTypeSmartLocation, kFolderTypeSmartKeyword };
 const QString kRadiusTitle = QStringLiteral("Radius");
 const QString kKeywordTitle = QStringLiteral("Keyword List");
 
-constexpr int kViewWidth = 320;
-constexpr int kViewHeight = 416;
+using ui::Theme::kViewHeight;
+using ui::Theme::kViewWidth;
 constexpr int kPickerShownTop = 200;
 constexpr int kPickerHiddenTop = 480;
 constexpr double kPickerSeconds = 0.25;
@@ -37,8 +35,8 @@ constexpr double kPickerSeconds = 0.25;
 PLNewFolderViewController::PLNewFolderViewController(PLLibraryContext& context, QObject* parent)
     : ui::ViewController(parent)
     , m_context(context)
-    , m_type(kStandard)
-    , m_radStr(RadiusChoice::initialText(RadiusChoice::usesMetricSystem()))
+    , m_type(kFolderTypeStandard)
+    , m_radStr(RadiusChoice::initialText(LocaleUnits::usesMetricSystem()))
 {
     setTitle(QStringLiteral("New Folder"));
     navigationItem()->setLeftBarButtonItem(new ui::BarButtonItem(
@@ -100,12 +98,12 @@ void PLNewFolderViewController::viewWillAppear(bool animated)
 {
     ui::ViewController::viewWillAppear(animated);
     if (ui::NavigationController* navigation = navigationController())
-        navigation->navigationBar()->setTintColor(kBarTint);
+        navigation->navigationBar()->setTintColor(ui::Theme::kBarTint);
 }
 
 bool PLNewFolderViewController::isSmart() const
 {
-    return m_type.contains(QLatin1String("Smart"));
+    return PLFolderList::isSmartType(m_type);
 }
 
 ui::TextField* PLNewFolderViewController::thirdField() const
@@ -153,7 +151,7 @@ void PLNewFolderViewController::didSelectRowAtIndexPath(ui::TableView*, const ui
     } else if (indexPath.section == 0) {
         showPicker(m_radiusPicker, false);
         showPicker(m_folderPicker, true);
-    } else if (m_type == kSmartLocation) {
+    } else if (m_type == kFolderTypeSmartLocation) {
         showPicker(m_folderPicker, false);
         showPicker(m_radiusPicker, true);
     } else {
@@ -166,7 +164,7 @@ void PLNewFolderViewController::showPicker(PLFolderPicker* picker, bool shown)
 {
     endEditing();
     if (shown && picker == m_radiusPicker) {
-        const auto [large, small] = RadiusChoice::rowsForText(m_radStr, RadiusChoice::usesMetricSystem());
+        const auto [large, small] = RadiusChoice::rowsForText(m_radStr, LocaleUnits::usesMetricSystem());
         picker->pickerView()->selectRow(large, 0, false);
         picker->pickerView()->selectRow(small, 1, false);
     }
@@ -199,7 +197,7 @@ void PLNewFolderViewController::textFieldDidBeginEditing(ui::TextField*)
 
 void PLNewFolderViewController::textFieldDidEndEditing(ui::TextField* textField)
 {
-    if (textField == thirdField() && m_type == kSmartKeyword)
+    if (textField == thirdField() && m_type == kFolderTypeSmartKeyword)
         m_tagStr = textField->text();
 }
 
@@ -218,14 +216,14 @@ int PLNewFolderViewController::numberOfRowsInComponent(ui::PickerView* pickerVie
 {
     if (pickerView == m_folderPicker->pickerView())
         return static_cast<int>(kTypes.size());
-    return RadiusChoice::numberOfRowsInComponent(component, RadiusChoice::usesMetricSystem());
+    return RadiusChoice::numberOfRowsInComponent(component, LocaleUnits::usesMetricSystem());
 }
 
 QString PLNewFolderViewController::titleForRow(ui::PickerView* pickerView, int row, int component)
 {
     if (pickerView == m_folderPicker->pickerView())
         return kTypes.value(row);
-    return RadiusChoice::titleForRow(row, component, RadiusChoice::usesMetricSystem());
+    return RadiusChoice::titleForRow(row, component, LocaleUnits::usesMetricSystem());
 }
 
 double PLNewFolderViewController::widthForComponent(ui::PickerView* pickerView, int)
@@ -241,7 +239,7 @@ void PLNewFolderViewController::didSelectRow(ui::PickerView* pickerView, int row
     }
     ui::PickerView* radius = m_radiusPicker->pickerView();
     m_radStr = RadiusChoice::text(radius->selectedRowInComponent(0), radius->selectedRowInComponent(1),
-        RadiusChoice::usesMetricSystem());
+        LocaleUnits::usesMetricSystem());
     m_radiusCell->setValue(m_radStr);
 }
 
@@ -250,16 +248,16 @@ void PLNewFolderViewController::chooseType(const QString& type)
     if (type.isEmpty() || type == m_type)
         return;
     const bool wasSmart = isSmart();
-    if (m_type == kSmartKeyword)
+    if (m_type == kFolderTypeSmartKeyword)
         m_tagStr = m_radiusCell->value();
     m_type = type;
     m_folderTypeCell->setValue(m_type);
-    if (m_type == kSmartLocation) {
+    if (m_type == kFolderTypeSmartLocation) {
         m_radiusCell->setTitle(kRadiusTitle);
         m_radiusCell->setValue(m_radStr);
         thirdField()->setPlaceholderText(QString());
         thirdField()->setEnabled(false);
-    } else if (m_type == kSmartKeyword) {
+    } else if (m_type == kFolderTypeSmartKeyword) {
         m_radiusCell->setTitle(kKeywordTitle);
         m_radiusCell->setValue(m_tagStr);
         thirdField()->setPlaceholderText(QStringLiteral("Space-seperated list"));
@@ -275,9 +273,9 @@ void PLNewFolderViewController::save()
 {
     view();
     endEditing();
-    const bool metric = RadiusChoice::usesMetricSystem();
+    const bool metric = LocaleUnits::usesMetricSystem();
     const PLFolderListOutcome outcome = m_context.folderList().create(m_nameCell->value(), m_type, m_tagStr,
-        PLFolderList::radiusCounts(m_radStr, metric), m_context.currentLocation());
+        RadiusChoice::counts(m_radStr, metric), m_context.currentLocation());
     if (!outcome.ok) {
         (new ui::AlertView(outcome.alertTitle, outcome.alertMessage, nullptr, outcome.alertButton))->show();
         return;

@@ -7,8 +7,8 @@
 #include "ui/Autoresizing.h"
 #include "ui/Font.h"
 #include "ui/Label.h"
-#include "ui/TableView.h"
 #include "ui/TextField.h"
+#include "ui/Theme.h"
 
 using namespace ui;
 
@@ -17,34 +17,26 @@ constexpr int kTitleWidth = 175;
 constexpr int kTitleHeight = 30;
 constexpr int kLabelWidth = 100;
 constexpr int kRightMargin = 5;
-const QColor kDateColor = QColor::fromRgbF(0.196f, 0.310f, 0.522f);
 } // namespace
 
 PLRecordingTableViewCell::PLRecordingTableViewCell(const QRect& frame, const QString& reuseIdentifier,
     PLRecordingTableViewCellController* controller, QWidget* parent)
-    : TableViewCell(Style::Default, reuseIdentifier, parent)
-    , m_textField(new TextField(contentView()))
+    : InlineRenameCell(frame, reuseIdentifier, controller, parent)
     , m_dateField(new Label(contentView()))
     , m_playtimeField(new Label(contentView()))
     , m_controller(controller)
 {
-    if (!frame.isEmpty())
-        resize(frame.size());
-    // The content view takes the frame's size now, even while the cell is not on screen.
-    layoutSubviews();
+    TextField* field = textField();
     const QSize content = contentView()->size();
-    m_textField->setGeometry(10, (content.height() - kTitleHeight) / 2, kTitleWidth, kTitleHeight);
-    m_textField->setFont(Font::boldSystemFontOfSize(18));
-    m_textField->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_textField->setEnabled(false);
-    m_textField->setDelegate(this);
-    Autoresizing::setMask(m_textField, Autoresizing::FlexibleTopMargin | Autoresizing::FlexibleBottomMargin);
+    field->setGeometry(10, (content.height() - kTitleHeight) / 2, kTitleWidth, kTitleHeight);
+    field->setFont(Font::boldSystemFontOfSize(18));
+    Autoresizing::setMask(field, Autoresizing::FlexibleTopMargin | Autoresizing::FlexibleBottomMargin);
 
     const int labelsLeft = content.width() - kLabelWidth - kRightMargin;
     const int middle = content.height() / 2;
     m_dateField->setGeometry(labelsLeft, middle - 17, kLabelWidth, 17);
     m_dateField->setFont(Font::boldSystemFontOfSize(12));
-    m_dateField->setTextColor(kDateColor);
+    m_dateField->setTextColor(Theme::kValueTextColor);
     m_playtimeField->setGeometry(labelsLeft, middle + 1, kLabelWidth, 14);
     m_playtimeField->setFont(Font::boldSystemFontOfSize(10));
     m_playtimeField->setTextColor(Qt::gray);
@@ -60,23 +52,17 @@ PLRecordingTableViewCell::PLRecordingTableViewCell(const QRect& frame, const QSt
 void PLRecordingTableViewCell::setContent(const PLRecording& content)
 {
     m_content = content;
-    m_textField->setText(content.title());
+    textField()->setText(content.title());
     m_dateField->setText(relativeDate(content.timestamp()));
     m_playtimeField->setText(relativeSeconds(content.audioLength()));
 }
 
 void PLRecordingTableViewCell::setEditing(bool editing, bool animated)
 {
-    m_textField->setEnabled(editing);
+    textField()->setEnabled(editing);
     m_dateField->setVisible(!editing);
     m_playtimeField->setVisible(!editing);
     TableViewCell::setEditing(editing, animated);
-}
-
-void PLRecordingTableViewCell::setSelected(bool selected, bool animated)
-{
-    m_textField->setTextColor(selected ? Qt::white : Qt::black);
-    TableViewCell::setSelected(selected, animated);
 }
 
 void PLRecordingTableViewCell::prepareCellForDeleteButton(bool showing)
@@ -88,27 +74,8 @@ void PLRecordingTableViewCell::prepareCellForDeleteButton(bool showing)
     }
 }
 
-void PLRecordingTableViewCell::textFieldDidBeginEditing(TextField* field)
+void PLRecordingTableViewCell::renameEnded(TextField* field)
 {
-    if (!m_controller)
-        return;
-    m_controller->setCurrentlyActiveTextField(field);
-    m_controller->setCurrentlyActiveTableViewCell(this);
-}
-
-bool PLRecordingTableViewCell::textFieldShouldReturn(TextField* field)
-{
-    field->resignFirstResponder();
     if (m_controller)
-        m_controller->setViewMovedDown();
-    return true;
-}
-
-void PLRecordingTableViewCell::textFieldDidEndEditing(TextField* field)
-{
-    if (!m_controller)
-        return;
-    TableView* table = m_controller->folderTable();
-    const int row = table ? table->indexPathForCell(this).row : -1;
-    m_controller->updateRecordingTitle(field->text(), m_content.recid(), row);
+        m_controller->updateRecordingTitle(field->text(), m_content.recid(), row());
 }

@@ -1,9 +1,6 @@
 #include "library/RadiusChoice.h"
 
 #include "platform/StringFormat.h"
-#include "storage/PLFolderList.h"
-
-#include <QLocale>
 
 #include <algorithm>
 
@@ -27,12 +24,18 @@ const char* smallFormat(bool metric)
     return metric ? " %d m" : " %d ft";
 }
 
-} // namespace
-
-bool RadiusChoice::usesMetricSystem()
+QString trimmedOf(const QString& text, QStringView characters)
 {
-    return QLocale().measurementSystem() == QLocale::MetricSystem;
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && characters.contains(text[begin]))
+        ++begin;
+    while (end > begin && characters.contains(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
 }
+
+} // namespace
 
 int RadiusChoice::numberOfRowsInComponent(int component, bool metric)
 {
@@ -66,11 +69,18 @@ QString RadiusChoice::text(int largeRow, int smallRow, bool metric)
     return radius;
 }
 
+QStringList RadiusChoice::counts(const QString& radiusText, bool metric)
+{
+    const QString counts = trimmedOf(radiusText, metric ? u" m" : u" ft");
+    const QStringList pieces = counts.split(metric ? QStringLiteral(" km ") : QStringLiteral(" mi "));
+    return pieces.size() == 2 ? pieces : QStringList { pieces.first() };
+}
+
 std::pair<int, int> RadiusChoice::rowsForText(const QString& text, bool metric)
 {
-    const QStringList counts = PLFolderList::radiusCounts(text, metric);
-    const int large = counts.size() == 2 ? counts.constFirst().toInt() : 0;
-    const int small = counts.constLast().toInt() / smallStep(metric);
+    const QStringList pieces = counts(text, metric);
+    const int large = pieces.size() == 2 ? pieces.constFirst().toInt() : 0;
+    const int small = pieces.constLast().toInt() / smallStep(metric);
     return { std::clamp(large, 0, numberOfRowsInComponent(0, metric) - 1),
         std::clamp(small, 0, numberOfRowsInComponent(1, metric) - 1) };
 }

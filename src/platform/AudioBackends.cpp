@@ -6,6 +6,8 @@
 #include "platform/QtAudioOutput.h"
 #include "platform/SyntheticAudioInput.h"
 
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -15,6 +17,11 @@ namespace {
 QMutex factoryMutex;
 InputFactory inputFactory;
 OutputFactory outputFactory;
+
+bool desktopInput(const QString& setting)
+{
+    return setting.isEmpty();
+}
 } // namespace
 
 void setInputFactory(InputFactory factory)
@@ -37,7 +44,7 @@ std::unique_ptr<AudioInputBackend> createInput()
             return inputFactory();
     }
     const QString input = qEnvironmentVariable("MURMUR_AUDIO_INPUT");
-    if (input.isEmpty())
+    if (desktopInput(input))
         return std::make_unique<QtAudioInput>(inputDeviceId());
     if (input.startsWith(QLatin1String("tone:"))) {
         bool ok = false;
@@ -73,6 +80,12 @@ QByteArray inputDeviceId()
 QByteArray outputDeviceId()
 {
     return qgetenv("MURMUR_AUDIO_DEVICE_OUT");
+}
+
+void primeDeviceList()
+{
+    if (desktopInput(qEnvironmentVariable("MURMUR_AUDIO_INPUT")))
+        QMediaDevices::audioInputs();
 }
 
 } // namespace AudioBackends

@@ -33,4 +33,10 @@ void setOutputFactory(OutputFactory factory);
 QByteArray inputDeviceId();
 QByteArray outputDeviceId();
 
+// Qt makes its list of the desktop's audio devices, and its connection to the sound server, on
+// the thread that first asks, and keeps them there; createInput asks on the input queue's thread,
+// which ends with each recording. Called once on the main thread, this asks first when the
+// desktop's microphone is in use.
+void primeDeviceList();
+
 } // namespace AudioBackends

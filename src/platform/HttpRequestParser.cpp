@@ -100,6 +100,11 @@ int HttpRequestParser::onHeaderValue(http_parser* p, const char* at, std::size_t
 int HttpRequestParser::onHeadersComplete(http_parser* p)
 {
     HttpRequestParser* parser = self(p);
+    // After a CONNECT's head the bytes are a tunnel, not its body; the server opens no tunnels.
+    if (p->method == HTTP_CONNECT) {
+        parser->m_status = Status::BadRequest;
+        return -1;
+    }
     HttpRequest& request = parser->m_request;
     request.method = http_method_str(static_cast<http_method>(p->method));
     const bool hasLength = (p->flags & F_CONTENTLENGTH) != 0;

@@ -101,14 +101,18 @@ double LocationManager::desiredAccuracy() const
 
 void LocationManager::startUpdatingLocation()
 {
-    if (m_source)
-        m_source->startUpdates();
+    if (!m_source)
+        return;
+    m_source->startUpdates();
+    m_updating = true;
 }
 
 void LocationManager::stopUpdatingLocation()
 {
-    if (m_source)
-        m_source->stopUpdates();
+    if (!m_source)
+        return;
+    m_source->stopUpdates();
+    m_updating = false;
 }
 
 QGeoPositionInfo LocationManager::location() const

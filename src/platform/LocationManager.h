@@ -55,6 +55,8 @@ public:
 
     void startUpdatingLocation();
     void stopUpdatingLocation();
+    // Between a start and a stop, with a source.
+    bool isUpdatingLocation() const { return m_updating; }
 
     // The last position received, whatever the distance filter; invalid when there is none yet.
     QGeoPositionInfo location() const;
@@ -69,4 +71,5 @@ private:
     double m_desiredAccuracy = kLocationAccuracyBest;
     QGeoPositionInfo m_location;
     QGeoPositionInfo m_reported;
+    bool m_updating = false;
 };

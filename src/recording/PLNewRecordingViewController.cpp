@@ -1,23 +1,20 @@
 #include "recording/PLNewRecordingViewController.h"
 
-#include "app/ParleyAppDelegate.h"
 #include "audio/PLClockView.h"
 #include "audio/PLLevelNeedle.h"
 #include "audio/PLMediaHome.h"
-#include "library/BarTint.h"
 #include "library/PLFolderPicker.h"
 #include "library/TouchView.h"
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
-#include "platform/StringFormat.h"
-#include "platform/UserDefaults.h"
-#include "recording/RecordingFileMover.h"
-#include "recording/RecordingRowWriter.h"
-#include "storage/DateRelative.h"
+#include "recording/PLRecordingContext.h"
+#include "recording/UnfiledRecording.h"
+#include "storage/PLFolderList.h"
 #include "storage/PLRecordingsDataModel.h"
 #include "ui/AlertView.h"
 #include "ui/Animation.h"
+#include "ui/Application.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -27,6 +24,7 @@
 #include "ui/PickerView.h"
 #include "ui/Slider.h"
 #include "ui/TextField.h"
+#include "ui/Theme.h"
 #include "ui/ViewAlpha.h"
 
 #include <QFile>
@@ -35,28 +33,24 @@ namespace {
 
 constexpr double kUpdateInterval = 0.1;
 constexpr double kFadeSeconds = 0.25;
-constexpr int kViewWidth = 320;
-constexpr int kViewHeight = 416; // the application frame under the navigation bar
+using ui::Theme::kViewHeight;
+using ui::Theme::kViewWidth;
 constexpr int kPickerHeight = 260; // toolbar and picker
 const QString kSaveError
     = QStringLiteral("An error occured saving the recording. Make sure no special characters are in the title.");
-
-const QString kUnfiledRecordingKey = QStringLiteral("unfiledRecordingRecid");
 
 QString temporaryFile()
 {
     return Paths::temporaryRecordingPath();
 }
 
-ParleyAppDelegate* appDelegate()
-{
-    return ParleyAppDelegate::sharedDelegate();
-}
-
 } // namespace
 
-PLNewRecordingViewController::PLNewRecordingViewController(bool record, QObject* parent)
+PLNewRecordingViewController::PLNewRecordingViewController(
+    PLRecordingContext& context, bool record, QObject* parent)
     : ui::ViewController(parent)
+    , m_context(context)
+    , m_saver(context)
     , m_recordStartedByShake(record)
 {
     setTitle(QStringLiteral("New Recording"));
@@ -74,14 +68,14 @@ PLNewRecordingViewController::~PLNewRecordingViewController()
 
 PLMediaHome* PLNewRecordingViewController::engine() const
 {
-    return appDelegate()->mediaPlayer();
+    return &m_context.mediaPlayer();
 }
 
-QStringList PLNewRecordingViewController::plainFolderNames()
+QStringList PLNewRecordingViewController::plainFolderNames() const
 {
     QStringList names;
-    for (const FolderRecord& folder : appDelegate()->folderData()) {
-        if (!folder->value(QStringLiteral("type")).toString().contains(QLatin1String("Smart")))
+    for (const FolderRecord& folder : m_context.folderList().folderData()) {
+        if (!PLFolderList::isSmart(*folder))
             names.append(folder->value(QStringLiteral("name")).toString());
     }
     return names;
@@ -133,7 +127,8 @@ void PLNewRecordingViewController::loadView()
     m_stopButton->setEnabled(false);
     m_playButton->setEnabled(false);
 
-    m_needle = std::make_unique<PLLevelNeedle>(view, engine());
+    auto* needle = new ui::ImageView(QStringLiteral("needle.png"), view);
+    m_needle = std::make_unique<PLLevelNeedle>(needle, engine());
 
     m_pickerFolders = plainFolderNames();
     m_folderPicker = new PLFolderPicker(QRect(0, kViewHeight, kViewWidth, kPickerHeight), true, this, view);
@@ -147,8 +142,8 @@ void PLNewRecordingViewController::viewWillAppear(bool animated)
 {
     ui::ViewController::viewWillAppear(animated);
     if (ui::NavigationController* navigation = navigationController())
-        navigation->navigationBar()->setTintColor(kBarTint);
-    if (fileUnfiledRecording() && QFile::exists(temporaryFile()))
+        navigation->navigationBar()->setTintColor(ui::Theme::kBarTint);
+    if (UnfiledRecording::file(&m_context.recordingsDataModel()) && QFile::exists(temporaryFile()))
         QFile::remove(temporaryFile());
     m_doneButton->setEnabled(false);
     if (m_recordStartedByShake) {
@@ -161,18 +156,17 @@ void PLNewRecordingViewController::viewDidAppear(bool animated)
 {
     ui::ViewController::viewDidAppear(animated);
     NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, QStringLiteral("UITextFieldTextDidEndEditingNotification"),
-                       [this](const Notification& n) {
-                           if (n.object == m_textField)
-                               ui::TextField::endEditing();
-                       });
-    center.addObserver(this, QStringLiteral("RecordingInterrupted"),
-                       [this](const Notification&) { pauseButtonPressedFromInterrupt(); });
-    center.addObserver(this, QStringLiteral("RecordingResumed"),
-                       [this](const Notification&) { recordButtonPressed(); });
-    center.addObserver(this, QStringLiteral("EndOfVoice"), [this](const Notification&) { endOfVoice(); });
-    center.addObserver(this, QStringLiteral("UIApplicationWillTerminateNotification"),
-                       [this](const Notification&) { appWillTerminate(); });
+    center.addObserver(this, ui::kTextFieldTextDidEndEditingNotification, [this](const Notification& n) {
+        if (n.object == m_textField)
+            ui::TextField::endEditing();
+    });
+    center.addObserver(this, kRecordingInterruptedNotification,
+        [this](const Notification&) { pauseButtonPressedFromInterrupt(); });
+    center.addObserver(
+        this, kRecordingResumedNotification, [this](const Notification&) { recordButtonPressed(); });
+    center.addObserver(this, kEndOfVoiceNotification, [this](const Notification&) { endOfVoice(); });
+    center.addObserver(
+        this, ui::kApplicationWillTerminateNotification, [this](const Notification&) { appWillTerminate(); });
 }
 
 void PLNewRecordingViewController::viewWillDisappear(bool animated)
@@ -262,10 +256,9 @@ void PLNewRecordingViewController::recordButtonPressed()
 void PLNewRecordingViewController::record()
 {
     if (m_hasRecorded) {
-        m_confirmOverwriteAlert = new ui::AlertView(QStringLiteral("Warning"),
-                                                    QStringLiteral("Are you sure you want to overwrite this recording?"),
-                                                    this, QStringLiteral("Cancel"), {QStringLiteral("Overwrite")});
-        m_confirmOverwriteAlert->show();
+        m_confirmOverwriteAlert = ask(QStringLiteral("Warning"),
+            QStringLiteral("Are you sure you want to overwrite this recording?"), QStringLiteral("Cancel"),
+            QStringLiteral("Overwrite"));
         return;
     }
     startRecording();
@@ -273,20 +266,20 @@ void PLNewRecordingViewController::record()
 
 void PLNewRecordingViewController::startRecording()
 {
+    const bool resuming = CurrentState.load() == kEngineRecordingPaused;
+    // Audio that waits to be filed goes first; while it cannot go, nothing records over it.
+    if (!resuming && !UnfiledRecording::file(&m_context.recordingsDataModel())) {
+        m_doneButton->setEnabled(m_hasRecorded);
+        fadeStopAndInsertButtons();
+        showAlert(kSaveError);
+        return;
+    }
     m_doneButton->setEnabled(true);
     recordingFadeButtonsAndInsertStop();
     m_hasRecorded = true;
-    if (CurrentState.load() != kEngineRecordingPaused)
+    if (!resuming)
         stopPlaying();
     startUpdates(&PLNewRecordingViewController::updateTimer);
-    if (CurrentState.load() != kEngineRecordingPaused) {
-        // The user chose to record over the file; a row it belonged to keeps no claim on it.
-        UserDefaults& defaults = UserDefaults::standardUserDefaults();
-        if (defaults.objectForKey(kUnfiledRecordingKey).isValid()) {
-            defaults.removeObjectForKey(kUnfiledRecordingKey);
-            defaults.synchronize();
-        }
-    }
     engine()->startRecording(temporaryFile());
     engine()->enableLevelMetering(true);
 }
@@ -422,10 +415,9 @@ void PLNewRecordingViewController::cancel()
     fadeStopAndInsertButtons();
     m_needle->animateVUMeterToStart();
     stopPlaying();
-    m_cancelRecordingAlert = new ui::AlertView(QStringLiteral("Warning"),
-                                               QStringLiteral("Are you sure you want to delete this recording?"),
-                                               this, QStringLiteral("Cancel"), {QStringLiteral("Delete")});
-    m_cancelRecordingAlert->show();
+    m_cancelRecordingAlert
+        = ask(QStringLiteral("Warning"), QStringLiteral("Are you sure you want to delete this recording?"),
+            QStringLiteral("Cancel"), QStringLiteral("Delete"));
 }
 
 void PLNewRecordingViewController::done()
@@ -465,71 +457,31 @@ void PLNewRecordingViewController::pickerDone(ui::BarButtonItem* sender)
 
     const double length = engine()->getAudioLengthForFile(temporaryFile());
     Log::write("Filename is length: %f", length);
-    const QDateTime date = QDateTime::currentDateTime();
-    const int recid = storeVoiceToDatabaseInFolder(folder, length, date);
-    if (recid == -1)
+    const RecordingSaver::Stored stored = m_saver.storeVoiceToDatabaseInFolder(
+        folder, length, m_textField->text(), QDateTime::currentDateTime(), false);
+    if (stored.locationUnknown) {
+        askUnknownLocation(folder, length);
         return;
-    if (fileRecording(recid, folder, length, date, "Picker Done copy error %@",
-                      "Picker Done sourcePath: %@ destPath: %@"))
-        closeScreen();
-}
-
-bool PLNewRecordingViewController::fileRecording(int recid, const QString& folder, double audioLength,
-                                                 const QDateTime& date, const char* errorMessage,
-                                                 const char* pathsMessage)
-{
-    const QString destination = Paths::recordingPath(recid);
-    QString error;
-    if (!RecordingFileMover::file(temporaryFile(), destination, RecordingFileMover::Mode::Move, &error)) {
-        Log::write(errorMessage, error);
-        Log::write(pathsMessage, temporaryFile(), destination);
-        UserDefaults& defaults = UserDefaults::standardUserDefaults();
-        defaults.setObject(QString::number(recid), kUnfiledRecordingKey);
-        defaults.synchronize();
+    }
+    if (stored.recid == -1) {
         showAlert(kSaveError);
-        return false;
+        return;
     }
-    const QString title = m_textField->text().isEmpty() ? defaultRecordingName(date) : m_textField->text();
-    const QVariantMap record{
-        {QStringLiteral("title"), title},
-        {QStringLiteral("recid"), QString::number(recid)},
-        {QStringLiteral("folderName"), folder.isNull() ? QStringLiteral("") : folder},
-        {QStringLiteral("longitude"), stringWithFormat("%f", m_storedLongitude)},
-        {QStringLiteral("latitude"), stringWithFormat("%f", m_storedLatitude)},
-        {QStringLiteral("audio_length"), audioLength},
-        {QStringLiteral("timestamp"), date},
-        {QStringLiteral("createdTimestamp"), date},
-    };
-    appDelegate()->recordingsDataModel()->addRecording(PLRecording(record));
-    return true;
+    if (!m_saver.fileRecording("Picker Done copy error %@", "Picker Done sourcePath: %@ destPath: %@")) {
+        showAlert(kSaveError);
+        return;
+    }
+    closeScreen();
 }
 
-bool PLNewRecordingViewController::fileUnfiledRecording()
+void PLNewRecordingViewController::askUnknownLocation(const QString& folder, double audioLength)
 {
-    UserDefaults& defaults = UserDefaults::standardUserDefaults();
-    const QString recid = defaults.stringForKey(kUnfiledRecordingKey);
-    if (recid.isEmpty())
-        return true;
-    QString error;
-    bool filed = !QFile::exists(temporaryFile());
-    if (!filed) {
-        // Under the row's own name, or else aside under a name no recording uses.
-        const QString aside = Paths::recordingsDirectory() + QStringLiteral("/unfiled-") + recid + QStringLiteral(".caf");
-        for (const QString& destination : {Paths::recordingPath(recid.toLongLong()), aside}) {
-            if (RecordingFileMover::file(temporaryFile(), destination, RecordingFileMover::Mode::Move, &error)) {
-                Log::write("Filed the audio of recording %@ as %@", recid, destination);
-                filed = true;
-                break;
-            }
-        }
-    }
-    if (!filed) {
-        Log::write("Keeping the audio of recording %@ at %@: %@", recid, temporaryFile(), error);
-        return false;
-    }
-    defaults.removeObjectForKey(kUnfiledRecordingKey);
-    defaults.synchronize();
-    return true;
+    m_unknownLocationAlert = ask(QStringLiteral("Unknown Location"),
+        QStringLiteral("Your location is undetermined at this time. Your recording must "
+                       "be saved with no location data. Would you like to continue?"),
+        QStringLiteral("No"), QStringLiteral("Yes"));
+    m_backupFolder = folder;
+    m_backupFileLength = audioLength;
 }
 
 void PLNewRecordingViewController::closeScreen()
@@ -537,78 +489,13 @@ void PLNewRecordingViewController::closeScreen()
     dismissModalViewController(true);
 }
 
-int PLNewRecordingViewController::storeVoiceToDatabaseInFolder(const QString& folder, double audioLength,
-                                                               const QDateTime& date)
-{
-    return storeVoiceToDatabaseInFolder(folder, audioLength, m_textField->text(), date, false);
-}
-
-int PLNewRecordingViewController::storeVoiceToDatabaseInFolder(const QString& folder, double audioLength,
-                                                               const QString& title, const QDateTime& date,
-                                                               bool mustSucceed)
-{
-    ParleyAppDelegate* delegate = appDelegate();
-    RecordingRowWriter::Row row;
-    row.title = title;
-    if (row.title.isEmpty()) {
-        m_tempTitle = defaultRecordingName(date);
-        row.title = m_tempTitle;
-    }
-    const QGeoPositionInfo location = delegate->locationManager()->location();
-    if (location.isValid() && delegate->locationServicesEnabled()) {
-        row.longitude = location.coordinate().longitude();
-        row.latitude = location.coordinate().latitude();
-    } else if (delegate->locationServicesEnabled() && !mustSucceed) {
-        auto* question = new ui::AlertView(
-            QStringLiteral("Unknown Location"),
-            QStringLiteral("Your location is undetermined at this time. Your recording must be saved with no "
-                           "location data. Would you like to continue?"),
-            this, QStringLiteral("No"), {QStringLiteral("Yes")});
-        question->show();
-        m_backupFolder = folder;
-        m_backupFileLength = audioLength;
-        return -1;
-    }
-    row.folder = folder.isNull() ? QStringLiteral("") : folder;
-    row.date = date;
-    row.audioLength = audioLength;
-
-    const int recid = insertRow(row, "SV refreshMessagesListWithUsername: Couldn't prepare statement with code: %d %s");
-    if (recid == -1)
-        return -1;
-
-    delegate->setRecordingRecid(QString::number(recid));
-    UserDefaults& defaults = UserDefaults::standardUserDefaults();
-    const QString currentFolder = delegate->currentFolder();
-    defaults.setObject(currentFolder.isNull() ? QVariant() : QVariant(currentFolder), QStringLiteral("currentFolder"));
-    defaults.setObject(delegate->recordingRecid(), QStringLiteral("recordingRecid"));
-    defaults.synchronize();
-    return recid;
-}
-
-int PLNewRecordingViewController::insertRow(const RecordingRowWriter::Row& row, const char* prepareMessage)
-{
-    const int recid = RecordingRowWriter::insert(row, prepareMessage);
-    if (recid != -1) {
-        m_storedLongitude = row.longitude;
-        m_storedLatitude = row.latitude;
-    }
-    return recid;
-}
-
 int PLNewRecordingViewController::retryStoreVoiceToDatabaseInFolder(const QString& folder, double audioLength)
 {
-    const QDateTime date = QDateTime::currentDateTime();
-    RecordingRowWriter::Row row;
-    row.title = m_textField->text().isEmpty() ? defaultRecordingName(date) : m_textField->text();
-    row.folder = folder.isNull() ? QStringLiteral("") : folder;
-    row.date = date;
-    row.audioLength = audioLength;
-    const int recid = insertRow(row, "refreshMessagesListWithUsername: Couldn't prepare statement with code: %d %s");
-    if (recid == -1)
+    const int recid = m_saver.storeWithoutLocation(folder, audioLength, m_textField->text());
+    if (recid == -1 || !m_saver.fileRecording("copy error %@", "sourcePath: %@ destPath: %@")) {
+        showAlert(kSaveError);
         return -1;
-    if (!fileRecording(recid, folder, audioLength, date, "copy error %@", "sourcePath: %@ destPath: %@"))
-        return -1;
+    }
     closeScreen();
     return recid;
 }
@@ -620,25 +507,25 @@ void PLNewRecordingViewController::appWillTerminate()
         engine()->stopRecording();
         m_scrubberTimer.invalidate();
     }
-    if (!QFile::exists(temporaryFile()))
-        return;
-    // Audio whose row is stored already goes under that row, not a second one.
-    if (UserDefaults::standardUserDefaults().objectForKey(kUnfiledRecordingKey).isValid()) {
-        fileUnfiledRecording();
-        return;
-    }
-    const QDateTime date = QDateTime::currentDateTime();
-    const QString title = m_textField->text().isEmpty() ? defaultRecordingName(date) : m_textField->text();
-    const double length = engine()->getAudioLengthForFile(temporaryFile());
-    const int recid = storeVoiceToDatabaseInFolder(QStringLiteral(""), length, title, date, true);
-    if (recid == -1)
-        return;
-    // The temporary file stays too, until the screen is next shown.
-    QString error;
-    RecordingFileMover::file(temporaryFile(), Paths::recordingPath(recid), RecordingFileMover::Mode::Copy, &error);
+    if (QFile::exists(temporaryFile()))
+        m_saver.storeAtQuit(engine()->getAudioLengthForFile(temporaryFile()), m_textField->text());
 }
 
 // Alerts, title field, picker, touches
+
+ui::AlertView* PLNewRecordingViewController::ask(
+    const QString& title, const QString& message, const QString& cancelButton, const QString& otherButton)
+{
+    // An interruption can bring a question while one is open; only the latest may be answered.
+    for (ui::AlertView* open :
+        { m_confirmOverwriteAlert.data(), m_cancelRecordingAlert.data(), m_unknownLocationAlert.data() }) {
+        if (open && open->isShown())
+            open->dismissWithClickedButtonIndex(open->cancelButtonIndex(), false);
+    }
+    auto* question = new ui::AlertView(title, message, this, cancelButton, { otherButton });
+    question->show();
+    return question;
+}
 
 void PLNewRecordingViewController::showAlert(const QString& message)
 {
@@ -654,7 +541,7 @@ void PLNewRecordingViewController::clickedButtonAtIndex(ui::AlertView* alertView
         startRecording();
     else if (alertView == m_cancelRecordingAlert)
         closeScreen();
-    else
+    else if (alertView == m_unknownLocationAlert)
         retryStoreVoiceToDatabaseInFolder(m_backupFolder, m_backupFileLength);
 }
 

@@ -3,7 +3,7 @@
 #include "library/PLFolderPickerDelegate.h"
 #include "library/TouchDelegate.h"
 #include "recording/RecordingButtonLayout.h"
-#include "recording/RecordingRowWriter.h"
+#include "recording/RecordingSaver.h"
 #include "ui/AlertViewDelegate.h"
 #include "ui/PickerViewDataSource.h"
 #include "ui/TextFieldDelegate.h"
@@ -20,6 +20,7 @@ class PLClockView;
 class PLFolderPicker;
 class PLLevelNeedle;
 class PLMediaHome;
+class PLRecordingContext;
 class TouchView;
 
 namespace ui {
@@ -34,6 +35,7 @@ class TextField;
 // scrubber, a title, and Save into a plain folder chosen on a picker. The recording is always made
 // into the temporary file; saving stores its row, files the audio under the row's id and adds the
 // record to the recordings store. It drives the shared audio engine and reads its CurrentState.
+// The shared objects come from its context.
 class PLNewRecordingViewController : public ui::ViewController,
                                      public ui::AlertViewDelegate,
                                      public ui::TextFieldDelegate,
@@ -45,7 +47,7 @@ class PLNewRecordingViewController : public ui::ViewController,
     Q_OBJECT
 public:
     // initAndRecord: with record YES the recording starts as soon as the screen comes into view.
-    explicit PLNewRecordingViewController(bool record, QObject* parent = nullptr);
+    PLNewRecordingViewController(PLRecordingContext& context, bool record, QObject* parent = nullptr);
     ~PLNewRecordingViewController() override;
 
     // Button, scrubber and bar actions
@@ -63,10 +65,8 @@ public:
     void done();
     void quickRecord();
 
-    // The row id, or -1 when nothing was stored (also when the "Unknown Location" question was asked).
-    int storeVoiceToDatabaseInFolder(const QString& folder, double audioLength, const QString& title,
-                                     const QDateTime& date, bool mustSucceed);
-    int storeVoiceToDatabaseInFolder(const QString& folder, double audioLength, const QDateTime& date);
+    // "Yes" to "Unknown Location": stores and files the recording without a position and closes
+    // the screen. The row id, or -1 when nothing was stored.
     int retryStoreVoiceToDatabaseInFolder(const QString& folder, double audioLength);
 
     void appWillTerminate();
@@ -120,7 +120,7 @@ protected:
 
 private:
     // The folders offered at save: the plain ones of the folder list, by name.
-    static QStringList plainFolderNames();
+    QStringList plainFolderNames() const;
     PLMediaHome* engine() const;
     void startRecording();
     void applyLayout(RecordingLayout layout, bool animated = true);
@@ -129,17 +129,14 @@ private:
     void updateScrubber();
     void showPicker(bool shown);
     void showAlert(const QString& message);
-    // Inserts the row and remembers the coordinates it was stored with; the id, or -1.
-    int insertRow(const RecordingRowWriter::Row& row, const char* prepareMessage);
-    // Files the temporary audio under the row's id and adds the record; false after the alert.
-    bool fileRecording(int recid, const QString& folder, double audioLength, const QDateTime& date,
-                       const char* errorMessage, const char* pathsMessage);
-    // After a failed move the temporary file holds the audio of a stored row, kept under
-    // "unfiledRecordingRecid" in the defaults until it is filed. Tries again; true when nothing
-    // is left unfiled.
-    static bool fileUnfiledRecording();
+    // Shows a question of this screen (button 0 cancels), after taking away one still open.
+    ui::AlertView* ask(const QString& title, const QString& message, const QString& cancelButton,
+        const QString& otherButton);
+    void askUnknownLocation(const QString& folder, double audioLength);
     void closeScreen();
 
+    PLRecordingContext& m_context;
+    RecordingSaver m_saver;
     ui::Button* m_recordButton = nullptr;
     ui::Button* m_stopButton = nullptr;
     ui::Button* m_playButton = nullptr;
@@ -152,6 +149,7 @@ private:
     QStringList m_pickerFolders;
     QPointer<ui::AlertView> m_confirmOverwriteAlert;
     QPointer<ui::AlertView> m_cancelRecordingAlert;
+    QPointer<ui::AlertView> m_unknownLocationAlert;
     bool m_hasRecorded = false;
     QString m_backupFolder;
     double m_backupFileLength = 0;
@@ -160,9 +158,5 @@ private:
     ui::Slider* m_scrubber = nullptr;
     ui::Timer m_scrubberTimer;
     std::unique_ptr<PLLevelNeedle> m_needle;
-    QString m_tempTitle;
-    // Coordinates of the row stored last, for its record.
-    double m_storedLongitude = -1.0;
-    double m_storedLatitude = -1.0;
     bool m_pickerShown = false;
 };

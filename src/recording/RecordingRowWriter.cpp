@@ -2,6 +2,8 @@
 
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/StringFormat.h"
+#include "storage/PLRecording.h"
 #include "storage/SqliteConnection.h"
 #include "storage/SqliteStatement.h"
 
@@ -53,4 +55,18 @@ int RecordingRowWriter::insert(const Row& row, const char* prepareMessage)
         return -1;
     }
     return static_cast<int>(sqlite3_last_insert_rowid(db.handle()));
+}
+
+PLRecording RecordingRowWriter::record(int recid, const Row& row)
+{
+    return PLRecording(QVariantMap {
+        { QStringLiteral("title"), row.title },
+        { QStringLiteral("recid"), QString::number(recid) },
+        { QStringLiteral("folderName"), row.folder },
+        { QStringLiteral("longitude"), stringWithFormat("%f", row.longitude) },
+        { QStringLiteral("latitude"), stringWithFormat("%f", row.latitude) },
+        { QStringLiteral("audio_length"), row.audioLength },
+        { QStringLiteral("timestamp"), row.date },
+        { QStringLiteral("createdTimestamp"), row.date },
+    });
 }

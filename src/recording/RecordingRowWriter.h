@@ -3,8 +3,10 @@
 #include <QDateTime>
 #include <QString>
 
+class PLRecording;
+
 // Inserts one new recording's row into the recordings table, on a connection of its own that is
-// closed again before returning.
+// closed again before returning, and makes the record that the recordings store keeps for it.
 class RecordingRowWriter
 {
 public:
@@ -24,4 +26,8 @@ public:
     // The new row's id, or -1 when nothing was stored (the reason is logged). prepareMessage is
     // the log text for a statement that cannot be prepared, with the code and SQLite's message.
     static int insert(const Row& row, const char* prepareMessage);
+
+    // The store's record of the row stored under recid: the coordinates as text "%f", both
+    // timestamps the row's date.
+    static PLRecording record(int recid, const Row& row);
 };

@@ -14,7 +14,6 @@ using namespace ui;
 namespace {
 constexpr int kTitleLeft = 10;
 constexpr int kTitleWidth = 70;
-const QString kTextDidChange = QStringLiteral("UITextFieldTextDidChangeNotification");
 } // namespace
 
 KTWEmailTextTableCell::KTWEmailTextTableCell(
@@ -32,7 +31,7 @@ KTWEmailTextTableCell::KTWEmailTextTableCell(
     m_textField->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_textField->setDelegate(delegate ? static_cast<TextFieldDelegate*>(delegate) : this);
     NotificationCenter::defaultCenter().addObserver(
-        this, kTextDidChange, [this](const Notification& n) { textChanged(n.object); });
+        this, kTextFieldTextDidChangeNotification, [this](const Notification& n) { textChanged(n.object); });
     layoutSubviews();
 }
 

@@ -1,6 +1,5 @@
 #include "sharing/PLEmailViewController.h"
 
-#include "library/BarTint.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
@@ -20,16 +19,16 @@
 #include "ui/NavigationItem.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
+#include "ui/Theme.h"
 #include "ui/UserInteraction.h"
 #include "ui/Window.h"
 
 namespace {
 
 const QString kFromAddress = QStringLiteral("FromAddress");
-const QString kSendRecording = QStringLiteral("send_recording");
 
-constexpr int kViewWidth = 320;
-constexpr int kViewHeight = 416;
+using ui::Theme::kViewHeight;
+using ui::Theme::kViewWidth;
 constexpr int kRowHeight = 44;
 constexpr int kSpinnerBox = 70;
 
@@ -121,12 +120,12 @@ void PLEmailViewController::viewWillAppear(bool animated)
 {
     ui::ViewController::viewWillAppear(animated);
     if (ui::NavigationController* navigation = navigationController())
-        navigation->navigationBar()->setTintColor(kBarTint);
+        navigation->navigationBar()->setTintColor(ui::Theme::kBarTint);
     view();
     m_fromAddressCell->setValue(m_context.userDefaults().stringForKey(kFromAddress));
-    NotificationCenter::defaultCenter().removeObserver(this, kSendRecording);
+    NotificationCenter::defaultCenter().removeObserver(this, kSendRecordingNotification);
     NotificationCenter::defaultCenter().addObserver(
-        this, kSendRecording, [this](const Notification& n) { sendRecordingResponse(n); });
+        this, kSendRecordingNotification, [this](const Notification& n) { sendRecordingResponse(n); });
 }
 
 void PLEmailViewController::viewDidAppear(bool animated)
@@ -137,7 +136,7 @@ void PLEmailViewController::viewDidAppear(bool animated)
 
 void PLEmailViewController::viewWillDisappear(bool animated)
 {
-    NotificationCenter::defaultCenter().removeObserver(this, kSendRecording);
+    NotificationCenter::defaultCenter().removeObserver(this, kSendRecordingNotification);
     ui::ViewController::viewWillDisappear(animated);
 }
 

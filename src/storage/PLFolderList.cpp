@@ -7,24 +7,10 @@
 namespace {
 
 const QString kFoldersKey = QStringLiteral("folders");
-const QString kStandard = QStringLiteral("Standard");
-const QString kSmartKeyword = QStringLiteral("Smart Keyword");
-const QString kSmartLocation = QStringLiteral("Smart Location");
 
 PLFolderListOutcome refused(const QString& message)
 {
     return {false, QString(), message, QStringLiteral("OK")};
-}
-
-QString trimmedOf(const QString& text, QStringView characters)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && characters.contains(text[begin]))
-        ++begin;
-    while (end > begin && characters.contains(text[end - 1]))
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 // "%f" without the C library's locale: stored coordinates always use a decimal point.
@@ -66,12 +52,26 @@ void PLFolderList::write() const
 
 bool PLFolderList::isSmart(const QVariantMap& folder)
 {
-    return folder.value("type").toString().contains(QLatin1String("Smart"));
+    return isSmartType(folder.value("type").toString());
+}
+
+bool PLFolderList::isSmartType(const QString& type)
+{
+    return type.contains(QLatin1String("Smart"));
 }
 
 bool PLFolderList::isPlain(const QVariantMap& folder)
 {
-    return folder.value("type").toString().contains(kStandard);
+    return folder.value("type").toString().contains(kFolderTypeStandard);
+}
+
+PLFolderList::Kind PLFolderList::kindOfType(const QString& type)
+{
+    if (type == kFolderTypeStandard)
+        return Kind::Plain;
+    if (type == kFolderTypeSmartLocation)
+        return Kind::Location;
+    return Kind::Keyword;
 }
 
 QVariantList PLFolderList::keywordFilter(const QString& keywordText)
@@ -80,13 +80,6 @@ QVariantList PLFolderList::keywordFilter(const QString& keywordText)
     for (const QString& keyword : keywordText.split(QLatin1Char(' ')))
         keywords.append(keyword);
     return keywords;
-}
-
-QStringList PLFolderList::radiusCounts(const QString& radiusText, bool metric)
-{
-    const QString counts = trimmedOf(radiusText, metric ? u" m" : u" ft");
-    const QStringList pieces = counts.split(metric ? QStringLiteral(" km ") : QStringLiteral(" mi "));
-    return pieces.size() == 2 ? pieces : QStringList{pieces.first()};
 }
 
 PLFolderListOutcome PLFolderList::create(const QString& name, const QString& type, const QString& keywordText,
@@ -101,16 +94,16 @@ PLFolderListOutcome PLFolderList::create(const QString& name, const QString& typ
     }
     if (lowered == kAllRecordings.toLower())
         return refused(stringWithFormat("Folder '%@' is reserved by Murmur, please choose a different name.", name));
-    if (type == kSmartLocation && !position.isValid())
+    if (type == kFolderTypeSmartLocation && !position.isValid())
         return refused(QStringLiteral("Your current location can not be determined at this time. 'Smart Location' "
                                       "does not work without this. Please try again in a few moments."));
-    if (type == kSmartKeyword && keywordText.trimmed().isEmpty())
+    if (type == kFolderTypeSmartKeyword && keywordText.trimmed().isEmpty())
         return refused(QStringLiteral("You must enter a keyword for a Smart Keyword folder."));
 
     QVariantMap record{{"name", name}, {"type", type}};
-    if (type == kSmartKeyword) {
+    if (type == kFolderTypeSmartKeyword) {
         record.insert("smartfilter", keywordFilter(keywordText));
-    } else if (type == kSmartLocation) {
+    } else if (type == kFolderTypeSmartLocation) {
         QVariantList filter;
         for (const QString& count : radiusCounts)
             filter.append(count);

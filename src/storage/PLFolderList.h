@@ -53,16 +53,19 @@ public:
     void write() const;
 
     static bool isSmart(const QVariantMap& folder); // "type" contains "Smart"
+    static bool isSmartType(const QString& type);
     static bool isPlain(const QVariantMap& folder); // "type" contains "Standard"
+    // How a folder selects its recordings and which icon it shows, by the exact type: "Standard"
+    // files recordings, "Smart Location" selects by place, and any other type by keyword.
+    enum class Kind { Plain, Location, Keyword };
+    static Kind kindOfType(const QString& type);
 
     // A keyword folder's "smartfilter": the text split at every single space, nothing trimmed.
     static QVariantList keywordFilter(const QString& keywordText);
-    // The counts of a location folder's "smartfilter" from the radius text the new-folder screen
-    // shows ("2 km 40 m", " 40 m", "3 mi 120 ft"): one or two decimal texts.
-    static QStringList radiusCounts(const QString& radiusText, bool metric);
 
     // A new folder at the end of the list. keywordText is read for a "Smart Keyword" folder,
-    // radiusCounts and position (invalid when the position is not known) for a "Smart Location" one.
+    // radiusCounts (RadiusChoice::counts) and position (invalid when the position is not known) for
+    // a "Smart Location" one.
     PLFolderListOutcome create(const QString& name, const QString& type, const QString& keywordText,
                                const QStringList& radiusCounts, const QGeoCoordinate& position);
 

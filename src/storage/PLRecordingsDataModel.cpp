@@ -1,8 +1,10 @@
 #include "storage/PLRecordingsDataModel.h"
 
+#include "platform/LocaleUnits.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "storage/FolderSelection.h"
+#include "storage/PLFolderList.h"
 #include "storage/PLRecordingRecord.h"
 #include "storage/RecordingList.h"
 #include "storage/RecordingRowReader.h"
@@ -13,7 +15,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QLocale>
 
 #include <sqlite3.h>
 
@@ -48,13 +49,14 @@ using Binder = std::function<bool(SqliteStatement&)>;
 RecordingSelection selectionFor(
     const QVariantMap& folder, const SearchCriteria& criteria, const QList<PLRecording>& recordings)
 {
-    const QString type = folder.value(QStringLiteral("type")).toString();
     const QStringList smartfilter = folder.value(QStringLiteral("smartfilter")).toStringList();
-    if (type == QLatin1String("Standard"))
+    switch (PLFolderList::kindOfType(folder.value(QStringLiteral("type")).toString())) {
+    case PLFolderList::Kind::Plain:
         return FolderSelection::plain(folder.value(QStringLiteral("name")).toString(), criteria);
-    if (type == QLatin1String("Smart Location")) {
-        const bool metric = QLocale().measurementSystem() == QLocale::MetricSystem;
-        return FolderSelection::location(smartfilter, criteria, recordings, metric);
+    case PLFolderList::Kind::Location:
+        return FolderSelection::location(smartfilter, criteria, recordings, LocaleUnits::usesMetricSystem());
+    case PLFolderList::Kind::Keyword:
+        break;
     }
     return FolderSelection::keyword(smartfilter, criteria);
 }

@@ -1,5 +1,6 @@
 #include "ui/Application.h"
 
+#include "platform/NotificationCenter.h"
 #include "ui/StatusBar.h"
 #include "ui/Window.h"
 
@@ -11,6 +12,11 @@ Application& Application::sharedApplication()
 {
     static Application application;
     return application;
+}
+
+void Application::notifyWillTerminate()
+{
+    NotificationCenter::defaultCenter().post(kApplicationWillTerminateNotification, this);
 }
 
 bool Application::openURL(const QUrl& url)

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QUrl>
 
 #include <functional>
 
 namespace ui {
+
+// Posted by the application object as the application ends, before anything is saved.
+inline const QString kApplicationWillTerminateNotification
+    = QStringLiteral("UIApplicationWillTerminateNotification");
 
 // The application object: opens URLs with the desktop's handler (a test can take them instead)
 // and sets the status bar's look.
@@ -21,6 +26,9 @@ public:
     enum class StatusBarStyle { Default, BlackOpaque, BlackTranslucent };
     void setStatusBarStyle(StatusBarStyle style);
     StatusBarStyle statusBarStyle() const { return m_statusBarStyle; }
+
+    // Posts kApplicationWillTerminateNotification, on the calling thread.
+    void notifyWillTerminate();
 
 private:
     Application() = default;

@@ -108,9 +108,9 @@ void BarButton::paintEvent(QPaintEvent*)
     QRect content = rect();
     if (m_shape == Shape::Back)
         content.setLeft(kArrow - 2);
-    const QPixmap pixmap = Image::named(m_item->imageName());
+    const QPixmap pixmap = Image::named(m_item->imageName(), Image::scaleOf(p));
     if (!pixmap.isNull()) {
-        QRect target(QPoint(), pixmap.deviceIndependentSize().toSize().boundedTo(content.size()));
+        QRect target(QPoint(), Image::named(m_item->imageName()).size().boundedTo(content.size()));
         target.moveCenter(content.center());
         if (pressed && m_shape == Shape::Bare)
             p.setOpacity(p.opacity() * 0.6);

@@ -118,6 +118,7 @@ void Button::paintEvent(QPaintEvent*)
         p.setOpacity(1.0);
         if (!ownPicture && shown == Highlighted) {
             QPixmap shade(pixmap.size());
+            shade.setDevicePixelRatio(pixmap.devicePixelRatio());
             shade.fill(Qt::transparent);
             QPainter sp(&shade);
             sp.drawPixmap(0, 0, pixmap);
@@ -143,13 +144,14 @@ void Button::paintEvent(QPaintEvent*)
         p.drawPath(path);
     }
 
+    const qreal scale = Image::scaleOf(p);
     const QString background = currentBackgroundImage();
-    drawAdjusted(rect(), Image::named(background), m_backgrounds.contains(shown));
+    drawAdjusted(rect(), Image::named(background, scale), m_backgrounds.contains(shown));
 
     const QString image = currentImage();
-    const QPixmap pixmap = Image::named(image);
+    const QPixmap pixmap = Image::named(image, scale);
     if (!pixmap.isNull()) {
-        QSize size = pixmap.deviceIndependentSize().toSize();
+        QSize size = Image::named(image).size();
         size.scale(size.boundedTo(this->size()), Qt::KeepAspectRatio);
         QRect box(QPoint(), size);
         box.moveCenter(rect().center());

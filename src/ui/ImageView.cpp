@@ -45,10 +45,11 @@ void ImageView::paintEvent(QPaintEvent*)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPixmap shown = Image::named(m_name, Image::scaleOf(p));
     if (m_tiled)
-        p.drawTiledPixmap(rect(), m_pixmap);
+        p.drawTiledPixmap(rect(), shown);
     else
-        p.drawPixmap(rect(), m_pixmap);
+        p.drawPixmap(rect(), shown);
 }
 
 } // namespace ui

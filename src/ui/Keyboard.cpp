@@ -35,12 +35,8 @@ void Keyboard::setVisible(bool visible)
                                  QRect(QPoint(), frame().size()) },
         { QStringLiteral("UIKeyboardAnimationDurationUserInfoKey"), 0.3 } };
     auto& center = NotificationCenter::defaultCenter();
-    center.post(visible ? QStringLiteral("UIKeyboardWillShowNotification")
-                        : QStringLiteral("UIKeyboardWillHideNotification"),
-        this, info);
-    center.post(visible ? QStringLiteral("UIKeyboardDidShowNotification")
-                        : QStringLiteral("UIKeyboardDidHideNotification"),
-        this, info);
+    center.post(visible ? kKeyboardWillShowNotification : kKeyboardWillHideNotification, this, info);
+    center.post(visible ? kKeyboardDidShowNotification : kKeyboardDidHideNotification, this, info);
 }
 
 } // namespace ui

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QRect>
+#include <QString>
 
 namespace ui {
 
@@ -25,5 +26,10 @@ private:
     Keyboard();
     bool m_visible = false;
 };
+
+inline const QString kKeyboardWillShowNotification = QStringLiteral("UIKeyboardWillShowNotification");
+inline const QString kKeyboardWillHideNotification = QStringLiteral("UIKeyboardWillHideNotification");
+inline const QString kKeyboardDidShowNotification = QStringLiteral("UIKeyboardDidShowNotification");
+inline const QString kKeyboardDidHideNotification = QStringLiteral("UIKeyboardDidHideNotification");
 
 } // namespace ui

@@ -44,7 +44,7 @@ TableView::TableView(Style style, QWidget* parent)
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { updateVisibleCells(); });
     // A cell kept in place for an edit goes to its queue once the edit ends out of sight.
     NotificationCenter::defaultCenter().addObserver(
-        this, QStringLiteral("UITextFieldTextDidEndEditingNotification"), [this](const Notification& n) {
+        this, kTextFieldTextDidEndEditingNotification, [this](const Notification& n) {
             const auto* field = static_cast<const TextField*>(n.object);
             for (const auto& cell : m_pool.rows()) {
                 if (cell && cell->isAncestorOf(field)) {

@@ -30,10 +30,8 @@ TextField::TextField(QWidget* parent)
     setFocusPolicy(Qt::ClickFocus);
     updateStyle();
     resize(200, 31);
-    connect(this, &QLineEdit::textEdited, this, [this] {
-        NotificationCenter::defaultCenter().post(
-            QStringLiteral("UITextFieldTextDidChangeNotification"), this);
-    });
+    connect(this, &QLineEdit::textEdited, this,
+        [this] { NotificationCenter::defaultCenter().post(kTextFieldTextDidChangeNotification, this); });
     connect(this, &QLineEdit::returnPressed, this, [this] {
         if (m_delegate)
             m_delegate->textFieldShouldReturn(this);
@@ -197,8 +195,7 @@ bool TextField::becomeFirstResponder()
     if (m_delegate)
         m_delegate->textFieldDidBeginEditing(this);
     if (self)
-        NotificationCenter::defaultCenter().post(
-            QStringLiteral("UITextFieldTextDidBeginEditingNotification"), this);
+        NotificationCenter::defaultCenter().post(kTextFieldTextDidBeginEditingNotification, this);
     return true;
 }
 
@@ -220,8 +217,7 @@ bool TextField::resignFirstResponder()
     if (m_delegate)
         m_delegate->textFieldDidEndEditing(this);
     if (self)
-        NotificationCenter::defaultCenter().post(
-            QStringLiteral("UITextFieldTextDidEndEditingNotification"), this);
+        NotificationCenter::defaultCenter().post(kTextFieldTextDidEndEditingNotification, this);
     return true;
 }
 

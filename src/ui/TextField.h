@@ -72,4 +72,11 @@ private:
     bool m_movingFocus = false;
 };
 
+inline const QString kTextFieldTextDidBeginEditingNotification
+    = QStringLiteral("UITextFieldTextDidBeginEditingNotification");
+inline const QString kTextFieldTextDidChangeNotification
+    = QStringLiteral("UITextFieldTextDidChangeNotification");
+inline const QString kTextFieldTextDidEndEditingNotification
+    = QStringLiteral("UITextFieldTextDidEndEditingNotification");
+
 } // namespace ui

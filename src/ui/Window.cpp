@@ -4,6 +4,7 @@
 #include "ui/Keyboard.h"
 #include "ui/StatusBar.h"
 #include "ui/ViewController.h"
+#include "ui/WindowView.h"
 
 #include <QPalette>
 
@@ -11,6 +12,7 @@ namespace ui {
 
 namespace {
 QPointer<Window> g_keyWindow;
+bool g_zoomable = false;
 } // namespace
 
 Window::Window(QWidget* parent)
@@ -31,7 +33,19 @@ Window::Window(QWidget* parent)
         g_keyWindow = this;
 }
 
-Window::~Window() = default;
+Window::~Window()
+{
+    if (m_view) {
+        // Hidden first, so that it does not come up on its own once the view lets it go.
+        hide();
+        m_view.reset();
+    }
+}
+
+void Window::setZoomable(bool zoomable)
+{
+    g_zoomable = zoomable;
+}
 
 Window* Window::keyWindow()
 {
@@ -61,7 +75,11 @@ void Window::setRootViewController(ViewController* controller)
 void Window::makeKeyAndVisible()
 {
     g_keyWindow = this;
+    if (g_zoomable && !m_view && isWindow() && !isVisible())
+        m_view = std::make_unique<WindowView>(this);
     show();
+    if (m_view)
+        m_view->show();
     if (m_root) {
         m_root->beginAppearanceTransition(true, false);
         m_root->endAppearanceTransition();

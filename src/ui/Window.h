@@ -6,13 +6,16 @@
 #include <QRect>
 #include <QWidget>
 
+#include <memory>
+
 namespace ui {
 
 class StatusBar;
+class WindowView;
 
 // The phone's screen: 320 x 480 points, portrait, a status bar across the top and the application
 // frame below it, where the root screen's view and modal screens sit; alerts and action sheets lie
-// over everything.
+// over everything. On the desktop it shows through a WindowView, at the user's zoom.
 class Window : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +35,12 @@ public:
     // Shows the window with the root screen, which appears.
     void makeKeyAndVisible();
 
+    // Whether windows made key and visible from now on show through a WindowView, zoomable (the
+    // application's window), or bare at one point per pixel (most tests). Off at first.
+    static void setZoomable(bool zoomable);
+    // The desktop window this one shows through, or null.
+    WindowView* view() const { return m_view.get(); }
+
     QRect applicationFrame() const { return kApplicationFrame; }
     StatusBar* statusBar() const { return m_statusBar; }
 
@@ -46,6 +55,7 @@ private:
     StatusBar* m_statusBar;
     QPointer<ViewController> m_root;
     QList<QPointer<QWidget>> m_overlays;
+    std::unique_ptr<WindowView> m_view;
 };
 
 } // namespace ui

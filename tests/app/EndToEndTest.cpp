@@ -3,8 +3,6 @@
 // scrubber and saved; then a quit in the middle of a recording. What it leaves is read back with
 // the sqlite3 command and ffprobe.
 
-#include "app/ApplicationScreens.h"
-#include "app/DelegateLibraryContext.h"
 #include "app/ParleyAppDelegate.h"
 #include "audio/PLMediaHome.h"
 #include "library/KTWTextTableCell.h"
@@ -74,15 +72,12 @@ protected:
         qputenv("MURMUR_AUDIO_OUTPUT", "null");
         qputenv("MURMUR_NMEA", MURMUR_TRACK_NMEA);
         qputenv("MURMUR_SERVICE_URL", "http://127.0.0.1:9"); // nothing answers there
-        library = std::make_unique<DelegateLibraryContext>(delegate);
-        registerApplicationScreens(*library);
     }
     ~EndToEndTest() override
     {
         for (ui::AlertView* alert : ui::AlertView::visible())
             alert->tapButtonAtIndex(0);
         QLocale::setDefault(QLocale::c());
-        ParleyAppDelegate::screens() = {};
     }
 
     PLFolderViewController* folderList() const
@@ -136,7 +131,6 @@ protected:
 
     TempHome home;
     ParleyAppDelegate delegate;
-    std::unique_ptr<DelegateLibraryContext> library;
 };
 
 } // namespace

@@ -33,6 +33,42 @@ protected:
             return {};
         return PropertyList::parse(file.readAll()).toMap();
     }
+    // Changes the defaults file between two runs.
+    void changeDefaults(const QVariantMap& changes) const
+    {
+        QVariantMap values = defaults();
+        for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+            if (it.value().isValid())
+                values.insert(it.key(), it.value());
+            else
+                values.remove(it.key());
+        }
+        QFile file(m_home.path() + "/Library/Preferences/defaults.plist");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(PropertyList::toXml(values));
+    }
+    QString recordings(const QString& name = {}) const
+    {
+        return m_home.path() + "/Documents/recordings/" + name;
+    }
+    static QByteArray read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write(bytes);
+    }
+    // The first run of a fresh home folder, which lays out the library.
+    void firstRun()
+    {
+        m_service.setAnswer(PeerAnswer::text("OK"));
+        launch([&] { return defaults().value("launch_count_200").toString() == "1"; });
+        terminate();
+    }
 
     // Starts the application and waits until its launch has gone as far as `ready` says.
     void launch(const std::function<bool()>& ready)
@@ -117,4 +153,45 @@ TEST_F(LaunchProcessTest, LaunchesKeepTheirLogUntilTheServiceAnswersOK)
     EXPECT_EQ(usage.count(','), 3 + 0) << usage.toStdString(); // three entries, each ending in a comma
     terminate();
     EXPECT_EQ(defaults().value("launchCloseArray").toList().size(), 1);
+}
+
+TEST_F(LaunchProcessTest, WaitingAudioIsFiledAtLaunchOrElseAtExit)
+{
+    firstRun();
+    const QString temporary = recordings("temp_recording.caf");
+    write(temporary, "first");
+    changeDefaults({ { "unfiledRecordingRecid", "5" } });
+    launch([&] { return defaults().value("launch_count_200").toString() == "2"; });
+    EXPECT_EQ(read(recordings("5.caf")), "first");
+    EXPECT_FALSE(QFile::exists(temporary));
+    terminate();
+    EXPECT_FALSE(defaults().contains("unfiledRecordingRecid"));
+
+    // Neither name can be used while the application launches; both are free again before it ends.
+    write(temporary, "second");
+    changeDefaults({ { "unfiledRecordingRecid", "6" } });
+    // Dangling links into a folder that does not exist: nothing can be renamed or copied onto them.
+    ASSERT_TRUE(QFile::link(m_home.path() + "/gone/6.caf", recordings("6.caf")));
+    ASSERT_TRUE(QFile::link(m_home.path() + "/gone/6.caf", recordings("unfiled-6.caf")));
+    launch([&] { return defaults().value("launch_count_200").toString() == "3"; });
+    EXPECT_EQ(read(temporary), "second");
+    ASSERT_TRUE(QFile::remove(recordings("6.caf")));
+    ASSERT_TRUE(QFile::remove(recordings("unfiled-6.caf")));
+    terminate();
+    EXPECT_EQ(read(recordings("6.caf")), "second");
+    EXPECT_FALSE(QFile::exists(temporary));
+    EXPECT_FALSE(defaults().contains("unfiledRecordingRecid"));
+}
+
+TEST_F(LaunchProcessTest, TheExitKeepsWhichFolderAndRecordingWereOpen)
+{
+    firstRun();
+    // A folder and a recording that no longer exist: the folder list shows, and sets "no folder".
+    changeDefaults({ { "currentFolder", "Gone" }, { "recordingRecid", "7" } });
+    launch([&] { return defaults().value("launch_count_200").toString() == "2"; });
+    EXPECT_EQ(defaults().value("currentFolder").toString(), "Gone");
+    terminate();
+    const QVariantMap d = defaults();
+    EXPECT_FALSE(d.contains("currentFolder"));
+    EXPECT_EQ(d.value("recordingRecid").toString(), "7");
 }

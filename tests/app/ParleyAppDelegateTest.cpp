@@ -2,7 +2,9 @@
 // one-time alerts with "Review Now!" opening the review page.
 
 #include "app/ParleyAppDelegate.h"
+#include "app/ApplicationContext.h"
 #include "platform/BuildSettings.h"
+#include "platform/LocationManager.h"
 #include "platform/UserDefaults.h"
 #include "storage/PLFolderList.h"
 #include "ui/AlertView.h"
@@ -10,9 +12,11 @@
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
 
+#include "LogCapture.h"
 #include "TempHome.h"
 #include "TestLibrary.h"
 
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -26,6 +30,28 @@ public:
     explicit Opened(const QString& what) { setTitle(what); }
 };
 
+class OpenedScreens : public ApplicationContext {
+public:
+    OpenedScreens(ParleyAppDelegate& delegate, QList<FolderRecord>& contentsRecords)
+        : ApplicationContext(delegate)
+        , m_contentsRecords(contentsRecords)
+    {
+    }
+    ui::ViewController* makeFolderListScreen() override { return new Opened("folders"); }
+    ui::ViewController* makeFolderContentsScreen(const FolderRecord& folder) override
+    {
+        m_contentsRecords.append(folder);
+        return new Opened("contents " + folder->value("name").toString());
+    }
+    ui::ViewController* makeRecordingDetailScreen(const PLRecording& recording) override
+    {
+        return new Opened("detail " + recording.recid());
+    }
+
+private:
+    QList<FolderRecord>& m_contentsRecords;
+};
+
 class ParleyAppDelegateTest : public ::testing::Test
 {
 protected:
@@ -36,21 +62,11 @@ protected:
         qputenv("MURMUR_AUDIO_INPUT", "tone:440");
         qputenv("MURMUR_AUDIO_OUTPUT", "null");
         qputenv("MURMUR_SERVICE_URL", "http://127.0.0.1:9");
-        auto& screens = ParleyAppDelegate::screens();
-        screens.folderList = [] { return new Opened("folders"); };
-        screens.folderContents = [this](const FolderRecord& folder) {
-            contentsRecords.append(folder);
-            return new Opened("contents " + folder->value("name").toString());
-        };
-        screens.recordingDetail = [](const PLRecording& recording) {
-            return new Opened("detail " + recording.recid());
-        };
     }
     ~ParleyAppDelegateTest() override
     {
         for (ui::AlertView* alert : ui::AlertView::visible())
             alert->tapButtonAtIndex(0);
-        ParleyAppDelegate::screens() = {};
         ui::Application::sharedApplication().setOpenURLHandler({});
     }
 
@@ -73,6 +89,7 @@ protected:
     void launch()
     {
         delegate = std::make_unique<ParleyAppDelegate>();
+        delegate->setContext(std::make_unique<OpenedScreens>(*delegate, contentsRecords));
         delegate->applicationDidFinishLaunching();
     }
 
@@ -145,6 +162,46 @@ TEST_F(ParleyAppDelegateTest, ReviewNowOpensTheReviewPage)
     delegate.reset();
     launch();
     EXPECT_TRUE(ui::AlertView::visible().isEmpty());
+}
+
+TEST_F(ParleyAppDelegateTest, LocationIsSetUpAtLaunchAndSwitchedOffWhenAccessIsDenied)
+{
+    struct Case {
+        const char* what;
+        const char* location;
+        const char* nmea;
+        bool enabled;
+    };
+    const Case cases[] = {
+        { "switched off", "off", nullptr, false },
+        { "an NMEA log", nullptr, MURMUR_TRACK_NMEA, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.location ? qputenv("MURMUR_LOCATION", c.location) : qunsetenv("MURMUR_LOCATION");
+        c.nmea ? qputenv("MURMUR_NMEA", c.nmea) : qunsetenv("MURMUR_NMEA");
+        launch();
+        LocationManager* manager = delegate->locationManager();
+        EXPECT_EQ(delegate->locationServicesEnabled(), c.enabled);
+        EXPECT_EQ(manager->isUpdatingLocation(), c.enabled);
+        EXPECT_EQ(manager->delegate(), c.enabled ? delegate.get() : nullptr);
+        if (c.enabled) {
+            EXPECT_EQ(manager->distanceFilter(), 100.0);
+            EXPECT_EQ(manager->desiredAccuracy(), kLocationAccuracyBest);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return manager->location().isValid(); }, 10000));
+        }
+    }
+
+    // Any failure is logged; only a refused access switches location off.
+    LogCapture log;
+    delegate->didFailWithError(kLocationErrorLocationUnknown);
+    EXPECT_TRUE(delegate->locationServicesEnabled());
+    EXPECT_TRUE(delegate->locationManager()->isUpdatingLocation());
+    delegate->didFailWithError(kLocationErrorDenied);
+    EXPECT_FALSE(delegate->locationServicesEnabled());
+    EXPECT_FALSE(delegate->locationManager()->isUpdatingLocation());
+    EXPECT_EQ(log.lines(), (QStringList { "Update failed", "Update failed" }));
+    qunsetenv("MURMUR_NMEA");
 }
 
 } // namespace

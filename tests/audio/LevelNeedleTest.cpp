@@ -15,7 +15,7 @@ namespace {
 
 constexpr size_t kBufferFrames = 68 * 64;
 
-double centreOf(const QLabel* needle)
+double centreOf(const QWidget* needle)
 {
     return needle->geometry().x() + needle->geometry().width() / 2.0;
 }
@@ -27,10 +27,10 @@ TEST_F(EngineTest, TheNeedleFollowsTwiceTheAveragePowerAndIgnoresThePeak)
     ManualInputDevice microphone;
     PLMediaHome engine;
     QWidget screen;
-    QPixmap image(20, 100);
-    image.fill(Qt::red);
-    PLLevelNeedle needle(&screen, &engine, image);
-    QLabel* view = needle.VUNeedleView();
+    auto* picture = new QWidget(&screen);
+    picture->resize(20, 100);
+    PLLevelNeedle needle(picture, &engine);
+    QWidget* view = needle.VUNeedleView();
     EXPECT_EQ(view->geometry(), QRect(50, 279, 20, 100));
 
     engine.startRecording(recordingPath());

@@ -1,9 +1,6 @@
 #include "library/RadiusChoice.h"
-#include "storage/PLFolderList.h"
 
 #include "QtPrinters.h"
-
-#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +23,7 @@ TEST_P(RadiusTextTest, TextAndStoredCounts)
     const RadiusCase& c = GetParam();
     const QString text = RadiusChoice::text(c.largeRow, c.smallRow, c.metric);
     EXPECT_EQ(text, c.text);
-    EXPECT_EQ(PLFolderList::radiusCounts(text, c.metric), c.counts);
+    EXPECT_EQ(RadiusChoice::counts(text, c.metric), c.counts);
     EXPECT_EQ(RadiusChoice::rowsForText(text, c.metric), c.shownRows);
 }
 
@@ -39,15 +36,16 @@ INSTANTIATE_TEST_SUITE_P(Choices, RadiusTextTest,
         RadiusCase { "miAndFt", false, 3, 2, "3 mi 120 ft", { "3", "120" }, { 3, 2 } },
         RadiusCase { "feetOnly", false, 0, 87, " 5220 ft", { "5220" }, { 0, 87 } },
         RadiusCase { "zeroBecomesSixtyFeet", false, 0, 0, " 60 ft", { "60" }, { 0, 1 } },
-        RadiusCase { "miOnly", false, 1, 0, "1 mi 0 ft", { "1", "0" }, { 1, 0 } }),
+        RadiusCase { "miOnly", false, 1, 0, "1 mi 0 ft", { "1", "0" }, { 1, 0 } },
+        RadiusCase { "largestImperial", false, 49, 87, "49 mi 5220 ft", { "49", "5220" }, { 49, 87 } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RadiusChoiceTest, InitialTextStoresOneCount)
 {
     EXPECT_EQ(RadiusChoice::initialText(true), "100 m");
-    EXPECT_EQ(PLFolderList::radiusCounts(RadiusChoice::initialText(true), true), QStringList { "100" });
+    EXPECT_EQ(RadiusChoice::counts(RadiusChoice::initialText(true), true), QStringList { "100" });
     EXPECT_EQ(RadiusChoice::initialText(false), "60 ft");
-    EXPECT_EQ(PLFolderList::radiusCounts(RadiusChoice::initialText(false), false), QStringList { "60" });
+    EXPECT_EQ(RadiusChoice::counts(RadiusChoice::initialText(false), false), QStringList { "60" });
     EXPECT_EQ(RadiusChoice::rowsForText(RadiusChoice::initialText(true), true), std::pair(0, 5));
     EXPECT_EQ(RadiusChoice::rowsForText(RadiusChoice::initialText(false), false), std::pair(0, 1));
 }
@@ -63,16 +61,6 @@ TEST(RadiusChoiceTest, ColumnsByMeasurementSystem)
     EXPECT_EQ(RadiusChoice::titleForRow(0, 1, true), "0 m");
     EXPECT_EQ(RadiusChoice::titleForRow(49, 0, false), "49 mi");
     EXPECT_EQ(RadiusChoice::titleForRow(87, 1, false), "5220 ft");
-}
-
-TEST(RadiusChoiceTest, MeasurementSystemFollowsTheLocale)
-{
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_TRUE(RadiusChoice::usesMetricSystem());
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_FALSE(RadiusChoice::usesMetricSystem());
-    QLocale::setDefault(saved);
 }
 
 } // namespace

@@ -211,6 +211,8 @@ TEST_F(HttpServerTest, RequestsOverTheCapsOrMalformedAreRefusedAndTheConnectionC
             "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n" },
         { "a space inside the URL", "GET /a b HTTP/1.1\r\n\r\n", {},
             "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n" },
+        { "a tunnel asked for", "CONNECT host:80 HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello", {},
+            "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n" },
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);

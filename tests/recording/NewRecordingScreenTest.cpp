@@ -1,5 +1,6 @@
 #include "recording/PLNewRecordingViewController.h"
 
+#include "app/ApplicationContext.h"
 #include "app/LibrarySetup.h"
 #include "app/ParleyAppDelegate.h"
 #include "audio/PLClockView.h"
@@ -102,7 +103,7 @@ protected:
     {
         if (!delegate)
             launch();
-        screen = new PLNewRecordingViewController(record);
+        screen = new PLNewRecordingViewController(delegate->context(), record);
         root->presentModalViewController(new ui::NavigationController(screen), false);
     }
 
@@ -230,6 +231,26 @@ TEST_F(NewRecordingScreenTest, AnInterruptionPausesAndItsEndAsksToContinue)
     EXPECT_EQ(alertText(), "Warning | Are you sure you want to overwrite this recording? | Cancel,Overwrite");
     answer(1);
     EXPECT_EQ(CurrentState.load(), kEngineRecording);
+    tap(screen->stopButton());
+}
+
+TEST_F(NewRecordingScreenTest, OnlyOneOverwriteQuestionIsOpenAndItsAnswerOnlyResumes)
+{
+    open();
+    recordSome();
+    NotificationCenter::defaultCenter().post(QStringLiteral("RecordingInterrupted"));
+    tap(screen->recordButton()); // asked during the interruption
+    NotificationCenter::defaultCenter().post(QStringLiteral("RecordingResumed")); // asked again
+
+    const QList<ui::AlertView*> questions = ui::AlertView::visible();
+    EXPECT_EQ(questions.size(), 1);
+    ASSERT_FALSE(questions.isEmpty());
+    const qint64 before = temporarySize();
+    questions.first()->tapButtonAtIndex(1);
+    EXPECT_EQ(CurrentState.load(), kEngineRecording);
+    EXPECT_FALSE(screenClosed());
+    EXPECT_EQ(TestLibrary::sqlite3("SELECT count(*) FROM recordings"), "0");
+    waitForAudio(before);
     tap(screen->stopButton());
 }
 
@@ -504,6 +525,76 @@ TEST_F(NewRecordingScreenTest, AFailedMoveShowsTheAlertAndKeepsTheAudio)
     EXPECT_EQ(TestLibrary::sqlite3("SELECT count(*) FROM recordings"), "1");
 }
 
+TEST_F(NewRecordingScreenTest, WaitingAudioIsSetAsideBeforeAnythingRecordsOverIt)
+{
+    open();
+    recordSome();
+    tap(screen->stopButton());
+    const QByteArray recorded = [] {
+        QFile file(Paths::temporaryRecordingPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    // Neither the row's name nor the name aside can be used.
+    const QString aside = Paths::recordingsDirectory() + "/unfiled-1.caf";
+    ASSERT_TRUE(QFile::link(home.path() + "/gone/1.caf", Paths::recordingPath(1)));
+    ASSERT_TRUE(QFile::link(home.path() + "/gone/1.caf", aside));
+    screen->done();
+    answer(0);
+    screen->cancelButton()->trigger();
+    answer(1);
+    ASSERT_TRUE(screenClosed());
+
+    // Filing fails again as the next screen opens; its first Record must not erase the audio.
+    open();
+    tap(screen->recordButton());
+    EXPECT_EQ(CurrentState.load(), kEngineIdle);
+    EXPECT_EQ(alertText(),
+        " | An error occured saving the recording. Make sure no special characters are in the "
+        "title. | OK");
+    answer(0);
+    EXPECT_EQ(temporarySize(), recorded.size());
+
+    ASSERT_TRUE(QFile::remove(aside));
+    tap(screen->recordButton());
+    EXPECT_EQ(CurrentState.load(), kEngineRecording);
+    QFile kept(aside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), recorded);
+    tap(screen->stopButton());
+}
+
+TEST_F(NewRecordingScreenTest, AFailedInsertShowsTheAlertAndTheAudioIsStoredLater)
+{
+    open();
+    recordSome();
+    tap(screen->stopButton());
+    const qint64 recorded = temporarySize();
+    TestLibrary::sqlite3(
+        "CREATE TRIGGER refuse BEFORE INSERT ON recordings BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    screen->textField()->setText(QStringLiteral("Kept"));
+
+    screen->done();
+    EXPECT_EQ(alertText(),
+        " | An error occured saving the recording. Make sure no special characters are in the "
+        "title. | OK");
+    answer(0);
+    EXPECT_FALSE(screenClosed());
+    EXPECT_EQ(temporarySize(), recorded);
+    screen->cancelButton()->trigger();
+    answer(1);
+    ASSERT_TRUE(screenClosed());
+
+    // Once the database takes rows again, the next screen stores the audio before it clears anything.
+    TestLibrary::sqlite3("DROP TRIGGER refuse");
+    open();
+    const QString recid = TestLibrary::sqlite3("SELECT recid FROM recordings");
+    ASSERT_FALSE(recid.isEmpty());
+    EXPECT_EQ(TestLibrary::sqlite3("SELECT title, quote(folder_id) FROM recordings"), "Kept|''");
+    EXPECT_EQ(QFileInfo(Paths::recordingPath(recid.toLongLong())).size(), recorded);
+    EXPECT_FALSE(QFile::exists(Paths::temporaryRecordingPath()));
+    EXPECT_EQ(delegate->recordingsDataModel()->recordingForRecid(recid).title(), "Kept");
+}
+
 TEST_F(NewRecordingScreenTest, UnfiledAudioIsStoredUnderItsRowAtQuit)
 {
     open();
@@ -515,7 +606,7 @@ TEST_F(NewRecordingScreenTest, UnfiledAudioIsStoredUnderItsRowAtQuit)
     answer(0);
     ASSERT_TRUE(QFile::remove(Paths::recordingPath(1)));
 
-    NotificationCenter::defaultCenter().post(QStringLiteral("UIApplicationWillTerminateNotification"));
+    delegate->applicationWillTerminate();
     EXPECT_EQ(TestLibrary::sqlite3("SELECT count(*) FROM recordings"), "1");
     EXPECT_EQ(QFileInfo(Paths::recordingPath(1)).size(), recorded);
 }

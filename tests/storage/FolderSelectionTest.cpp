@@ -273,8 +273,9 @@ TEST(LocationFolder, ReadsItsRadiusInTheUnitsOfTheMoment)
         EXPECT_EQ(titles(screen.select(store)), (QStringList { "2000 m", "3000 m" }));
     }
     {
-        const DefaultLocale imperial(QLocale(QLocale::English, QLocale::UnitedKingdom));
-        EXPECT_EQ(titles(screen.select(store)), (QStringList { "2000 m", "3000 m" }));
+        // Only US customary units count the radius in miles and feet; a British locale is metric.
+        const DefaultLocale british(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        EXPECT_EQ(titles(screen.select(store)), QStringList { "2000 m" });
     }
 }
 

@@ -139,8 +139,8 @@ TEST(PLFolderList, CreatedFoldersAreAppendedInTheirStoredForm)
     EXPECT_TRUE(list.create(kOddName, "Standard", "", {}, QGeoCoordinate()).ok);
     EXPECT_TRUE(list.create("News", "Smart Keyword", "news  sport ", {}, QGeoCoordinate()).ok);
     EXPECT_TRUE(list.create("Odd words", "Smart Keyword", "it's \"100%\" a_b 🎙", {}, QGeoCoordinate()).ok);
-    EXPECT_TRUE(list.create("Near", "Smart Location", "", PLFolderList::radiusCounts("2 km 40 m", true), munich).ok);
-    EXPECT_TRUE(list.create("Harbour", "Smart Location", "", PLFolderList::radiusCounts("100 m", true), sydney).ok);
+    EXPECT_TRUE(list.create("Near", "Smart Location", "", { "2", "40" }, munich).ok);
+    EXPECT_TRUE(list.create("Harbour", "Smart Location", "", { "100" }, sydney).ok);
 
     auto smart = [](const QString& name, const QString& type, const QVariantList& filter) {
         QVariantMap record = folder(name, type);
@@ -157,24 +157,6 @@ TEST(PLFolderList, CreatedFoldersAreAppendedInTheirStoredForm)
     };
     EXPECT_EQ(storedFolders(), expected);
     EXPECT_EQ(foldersAfterRestart(), expected);
-}
-
-TEST(PLFolderList, RadiusTextsGiveTheirCounts)
-{
-    struct Case { const char* text; bool metric; QStringList counts; };
-    const Case cases[] = {
-        {"2 km 40 m", true, {"2", "40"}},
-        {"2 km 0 m", true, {"2", "0"}},
-        {" 40 m", true, {"40"}},
-        {" 20 m", true, {"20"}},
-        {"100 m", true, {"100"}},
-        {"99 km 980 m", true, {"99", "980"}},
-        {"3 mi 120 ft", false, {"3", "120"}},
-        {" 60 ft", false, {"60"}},
-        {"49 mi 5220 ft", false, {"49", "5220"}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(PLFolderList::radiusCounts(c.text, c.metric), c.counts) << c.text;
 }
 
 TEST(PLFolderList, RenameFollowsItsOwnNameRules)

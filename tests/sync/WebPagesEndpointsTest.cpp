@@ -121,7 +121,7 @@ TEST_F(WebPagesTest, NoRequestReadsAFileOutsideTheBrowserPages)
 {
     // Pages kept on disk, with a secret beside them; and, compiled in, the artwork beside WebData.
     initArtwork();
-    ASSERT_TRUE(QFile::exists(QStringLiteral(":/images/needle.png")));
+    ASSERT_TRUE(QFile::exists(QStringLiteral(":/images/needle.svg")));
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("WebData")));
     QFile secret(dir.filePath(QStringLiteral("secret.txt")));
@@ -141,8 +141,8 @@ TEST_F(WebPagesTest, NoRequestReadsAFileOutsideTheBrowserPages)
         "/..%2fsecret.txt",
         "/..\\secret.txt",
         "/a/../../secret.txt",
-        "/../images/needle.png",
-        "/%2e%2e/images/needle.png",
+        "/../images/needle.svg",
+        "/%2e%2e/images/needle.svg",
         "//etc/passwd",
         "/etc/passwd",
         "/.." + escapes + "/secret.txt",

@@ -1,7 +1,10 @@
 #include "ui/BarButtonItem.h"
 #include "ui/Image.h"
 
+#include "Pictures.h"
 #include "QtPrinters.h"
+
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
 
@@ -51,4 +54,29 @@ TEST(Artwork, EveryNamedPictureIsThere)
         EXPECT_LE(glyph.height(), 30) << item.imageName().toStdString();
     }
     EXPECT_FALSE(Image::exists("no-such-picture.png"));
+}
+
+// Qt draws only part of SVG (no filters, no patterns): each drawing must come out of it as
+// rsvg-convert draws the same source, at each scale, with nothing Qt could not read.
+TEST(Artwork, EachDrawingIsDrawnAtTheScaleAskedAsAFullSvgRendererDrawsIt)
+{
+    static QStringList warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    const QStringList names = pictures::allNames();
+    ASSERT_GT(names.size(), 20);
+    for (const QString& name : names) {
+        for (const double scale : { 1.0, 1.5, 2.0 }) {
+            SCOPED_TRACE(name.toStdString() + " at " + std::to_string(scale));
+            const QPixmap ours = Image::named(name, scale);
+            ASSERT_FALSE(ours.isNull());
+            EXPECT_EQ(ours.deviceIndependentSize().toSize(), Image::named(name).size());
+            const QImage theirs = pictures::drawnByRsvg(name, scale);
+            ASSERT_FALSE(theirs.isNull());
+            EXPECT_EQ(ours.size(), theirs.size());
+            EXPECT_LT(pictures::meanDifference(ours.toImage(), theirs), 4.0);
+        }
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }

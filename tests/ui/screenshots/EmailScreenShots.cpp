@@ -72,7 +72,7 @@ void typeTo(PLEmailViewController* screen, const QString& text)
 
 void postReply(const QString& authenticated)
 {
-    NotificationCenter::defaultCenter().post(QStringLiteral("send_recording"), nullptr,
+    NotificationCenter::defaultCenter().post(kSendRecordingNotification, nullptr,
         { { "api_call", "send_recording" },
             { "status", QVariantMap { { "authenticated", authenticated } } } });
 }

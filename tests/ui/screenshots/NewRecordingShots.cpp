@@ -1,6 +1,7 @@
 // The new-recording screen in each of its layouts, with its folder picker and its alerts.
 #include "Screenshots.h"
 
+#include "app/ApplicationContext.h"
 #include "app/LibrarySetup.h"
 #include "app/ParleyAppDelegate.h"
 #include "audio/PLClockView.h"
@@ -26,6 +27,9 @@ void writeTemporaryRecording()
         file.write(QByteArray(4096, '\0'));
 }
 
+// The delegate of the shot showing now.
+ParleyAppDelegate* shownDelegate = nullptr;
+
 // The screen presented over an empty root, as the folder list presents it, on a library with a
 // few folders. The layouts are set directly, so no shot leaves the audio engine running.
 PLNewRecordingViewController* openScreen(screenshots::Shot& shot)
@@ -45,9 +49,10 @@ PLNewRecordingViewController* openScreen(screenshots::Shot& shot)
     auto* root = new ui::ViewController(shot.owner);
     auto* delegate = new ParleyAppDelegate(shot.owner);
     delegate->createSharedObjects();
+    shownDelegate = delegate;
     shot.window->setRootViewController(root);
     shot.window->makeKeyAndVisible();
-    auto* screen = new PLNewRecordingViewController(false);
+    auto* screen = new PLNewRecordingViewController(delegate->context(), false);
     root->presentModalViewController(new ui::NavigationController(screen), false);
     return screen;
 }
@@ -136,7 +141,7 @@ MURMUR_SCREENSHOT(newRecordingNothingToSave, "new-recording-alert-nothing-to-sav
 MURMUR_SCREENSHOT(newRecordingUnknownLocation, "new-recording-alert-unknown-location")
 {
     PLNewRecordingViewController* screen = openScreen(shot);
-    ParleyAppDelegate::sharedDelegate()->setLocationServicesEnabled(true);
+    shownDelegate->setLocationServicesEnabled(true);
     screen->didReceiveMemoryWarning(); // no picker: straight to the store
     writeTemporaryRecording();
     screen->done();

@@ -1,4 +1,6 @@
-// Renders every registered screen to a PNG file: murmur_screenshots OUTPUT_DIR [NAME ...]
+// Renders every registered screen to PNG files, at one and at two device pixels per point (as a
+// dense display or a window zoomed to 200% shows it): murmur_screenshots OUTPUT_DIR [NAME ...]
+// writes OUTPUT_DIR/<name>.png and OUTPUT_DIR/<name>@2x.png.
 #include "Screenshots.h"
 
 #include "ui/Window.h"
@@ -6,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QImage>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,13 +41,22 @@ int main(int argc, char** argv)
         if (!only.isEmpty() && !only.contains(entry.name))
             continue;
         const QString file = QDir(outDir).filePath(entry.name + QStringLiteral(".png"));
-        screenshots::render(entry, [&](ui::Window* window) {
-            if (window->grab().save(file)) {
+        const QString twice = QDir(outDir).filePath(entry.name + QStringLiteral("@2x.png"));
+        auto save = [&](const QImage& picture, const QString& path) {
+            if (picture.save(path)) {
                 ++written;
             } else {
-                std::fprintf(stderr, "screenshots: could not write %s\n", qPrintable(file));
+                std::fprintf(stderr, "screenshots: could not write %s\n", qPrintable(path));
                 ++failed;
             }
+        };
+        screenshots::render(entry, [&](ui::Window* window) {
+            save(window->grab().toImage(), file);
+            QImage dense(window->size() * 2, QImage::Format_ARGB32_Premultiplied);
+            dense.setDevicePixelRatio(2);
+            dense.fill(Qt::black);
+            window->render(&dense);
+            save(dense, twice);
         });
     }
     std::printf("screenshots: wrote %d pictures to %s\n", written, qPrintable(QDir(outDir).absolutePath()));

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "library/PLLibraryContext.h"
+#include "recording/PLRecordingContext.h"
+
+class ParleyAppDelegate;
+class PLRecording;
+
+// The screens' one way to the application. It implements the context interface of every screen
+// folder over the delegate's shared objects, and holds the factories of every screen: each
+// screen made here gets this object as its context, so a screen never names the delegate. A new
+// screen folder adds its context interface to the bases and its screens' factories below.
+// Tests override the factories to see what a launch opens.
+class ApplicationContext : public PLLibraryContext, public PLRecordingContext {
+public:
+    explicit ApplicationContext(ParleyAppDelegate& delegate);
+
+    // Shared by several contexts
+    PLFolderList& folderList() override;
+    PLRecordingsDataModel& recordingsDataModel() override;
+    QGeoCoordinate currentLocation() const override;
+    // PLLibraryContext
+    void setCurrentFolder(const QString& name) override;
+    // PLRecordingContext
+    PLMediaHome& mediaPlayer() override;
+    bool locationServicesEnabled() const override;
+    QString currentFolder() const override;
+    void setRecordingRecid(const QString& recid) override;
+
+    // The screen factories: a new screen, or null while that screen is not part of the
+    // application yet (a step of the restored stack is then left out).
+    virtual ui::ViewController* makeFolderListScreen();
+    ui::ViewController* makeFolderContentsScreen(const FolderRecord& folder) override;
+    virtual ui::ViewController* makeRecordingDetailScreen(const PLRecording& recording);
+    ui::ViewController* makeNewRecordingScreen(bool record) override;
+
+private:
+    ParleyAppDelegate& m_delegate;
+};

@@ -1,0 +1,8 @@
+#include "platform/LocaleUnits.h"
+
+#include <QLocale>
+
+bool LocaleUnits::usesMetricSystem()
+{
+    return QLocale().measurementSystem() != QLocale::ImperialUSSystem;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QGeoCoordinate>
+#include <QString>
+
+class PLFolderList;
+class PLMediaHome;
+class PLRecordingsDataModel;
+
+// What the recording screens need of the application: the shared audio engine, folder list and
+// recordings store, the device's position and whether it may be used, and the saved navigation
+// state that a stored recording changes. The application provides it for a run; tests provide
+// their own.
+class PLRecordingContext {
+public:
+    virtual ~PLRecordingContext() = default;
+
+    virtual PLMediaHome& mediaPlayer() = 0;
+    virtual PLFolderList& folderList() = 0;
+    virtual PLRecordingsDataModel& recordingsDataModel() = 0;
+    // The last known position; invalid while none is known.
+    virtual QGeoCoordinate currentLocation() const = 0;
+    // Off when the device's switch is off or the user refused access: recordings are then
+    // stored without a position, and nobody is asked.
+    virtual bool locationServicesEnabled() const = 0;
+    // The open folder's name; a null string is "none".
+    virtual QString currentFolder() const = 0;
+    // The recording to reopen at the next launch: the one just stored.
+    virtual void setRecordingRecid(const QString& recid) = 0;
+};

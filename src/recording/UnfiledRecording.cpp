@@ -1,0 +1,110 @@
+#include "recording/UnfiledRecording.h"
+
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/UserDefaults.h"
+#include "recording/RecordingFileMover.h"
+#include "storage/PLRecording.h"
+#include "storage/PLRecordingsDataModel.h"
+
+#include <QFile>
+
+#include <optional>
+
+namespace {
+const QString kRecidKey = QStringLiteral("unfiledRecordingRecid");
+const QString kRowKey = QStringLiteral("unfiledRecordingRow");
+
+QVariantMap dictionary(const RecordingRowWriter::Row& row)
+{
+    return { { QStringLiteral("title"), row.title }, { QStringLiteral("folder"), row.folder },
+        { QStringLiteral("longitude"), row.longitude }, { QStringLiteral("latitude"), row.latitude },
+        { QStringLiteral("date"), row.date }, { QStringLiteral("audio_length"), row.audioLength } };
+}
+
+RecordingRowWriter::Row rowFrom(const QVariantMap& kept)
+{
+    RecordingRowWriter::Row row;
+    row.title = kept.value(QStringLiteral("title")).toString();
+    row.folder = kept.value(QStringLiteral("folder")).toString();
+    row.longitude = kept.value(QStringLiteral("longitude"), RecordingRowWriter::kNoLocation).toDouble();
+    row.latitude = kept.value(QStringLiteral("latitude"), RecordingRowWriter::kNoLocation).toDouble();
+    row.date = kept.value(QStringLiteral("date")).toDateTime();
+    row.audioLength = kept.value(QStringLiteral("audio_length")).toDouble();
+    return row;
+}
+} // namespace
+
+void UnfiledRecording::keepForRow(int recid)
+{
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    defaults.setObject(QString::number(recid), kRecidKey);
+    defaults.removeObjectForKey(kRowKey);
+    defaults.synchronize();
+}
+
+void UnfiledRecording::keepWithoutRow(const RecordingRowWriter::Row& row)
+{
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    defaults.removeObjectForKey(kRecidKey);
+    defaults.setObject(dictionary(row), kRowKey);
+    defaults.synchronize();
+}
+
+bool UnfiledRecording::isWaiting()
+{
+    const UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    return defaults.objectForKey(kRecidKey).isValid() || defaults.objectForKey(kRowKey).isValid();
+}
+
+bool UnfiledRecording::file(PLRecordingsDataModel* store)
+{
+    if (!isWaiting())
+        return true;
+    const QString temporary = Paths::temporaryRecordingPath();
+    if (!QFile::exists(temporary)) {
+        forget();
+        return true;
+    }
+    const UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    QString recid = defaults.stringForKey(kRecidKey);
+    std::optional<PLRecording> newRecord;
+    if (recid.isEmpty()) {
+        const RecordingRowWriter::Row row = rowFrom(defaults.objectForKey(kRowKey).toMap());
+        const int stored
+            = RecordingRowWriter::insert(row, "Couldn't prepare the statement for kept audio: %d %s");
+        if (stored == -1) {
+            Log::write("Keeping the audio of an unsaved recording at %@", temporary);
+            return false;
+        }
+        keepForRow(stored);
+        recid = QString::number(stored);
+        newRecord = RecordingRowWriter::record(stored, row);
+    }
+
+    QString error;
+    const QString own = Paths::recordingPath(recid.toLongLong());
+    const QString aside
+        = Paths::recordingsDirectory() + QStringLiteral("/unfiled-") + recid + QStringLiteral(".caf");
+    for (const QString& destination : { own, aside }) {
+        if (RecordingFileMover::file(temporary, destination, RecordingFileMover::Mode::Move, &error)) {
+            Log::write("Filed the audio of recording %@ as %@", recid, destination);
+            forget();
+            if (newRecord && store && destination == own)
+                store->addRecording(*newRecord);
+            return true;
+        }
+    }
+    Log::write("Keeping the audio of recording %@ at %@: %@", recid, temporary, error);
+    return false;
+}
+
+void UnfiledRecording::forget()
+{
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    if (!isWaiting())
+        return;
+    defaults.removeObjectForKey(kRecidKey);
+    defaults.removeObjectForKey(kRowKey);
+    defaults.synchronize();
+}

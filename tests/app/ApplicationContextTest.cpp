@@ -1,0 +1,46 @@
+#include "app/ApplicationContext.h"
+#include "app/ParleyAppDelegate.h"
+#include "library/PLFolderViewController.h"
+#include "recording/PLNewRecordingViewController.h"
+#include "storage/PLFolderList.h"
+
+#include "TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TEST(ApplicationContextTest, ReachesTheDelegatesObjectsAndMakesTheScreens)
+{
+    TempHome home;
+    ParleyAppDelegate delegate;
+    delegate.createSharedObjects();
+    ApplicationContext& context = delegate.context();
+    PLLibraryContext& library = context;
+    PLRecordingContext& recording = context;
+
+    EXPECT_EQ(&library.folderList(), delegate.folderList());
+    EXPECT_EQ(&recording.folderList(), delegate.folderList());
+    EXPECT_EQ(&library.recordingsDataModel(), delegate.recordingsDataModel());
+    EXPECT_EQ(&recording.mediaPlayer(), delegate.mediaPlayer());
+    library.setCurrentFolder("Work");
+    EXPECT_EQ(recording.currentFolder(), "Work");
+    EXPECT_EQ(delegate.currentFolder(), "Work");
+    recording.setRecordingRecid("12");
+    EXPECT_EQ(delegate.recordingRecid(), "12");
+    delegate.setLocationServicesEnabled(true);
+    EXPECT_TRUE(recording.locationServicesEnabled());
+    EXPECT_FALSE(recording.currentLocation().isValid()); // location is off in this test's settings
+
+    std::unique_ptr<ui::ViewController> folders(context.makeFolderListScreen());
+    EXPECT_TRUE(qobject_cast<PLFolderViewController*>(folders.get()));
+    std::unique_ptr<ui::ViewController> newRecording(library.makeNewRecordingScreen(true));
+    EXPECT_TRUE(qobject_cast<PLNewRecordingViewController*>(newRecording.get()));
+    // Screens that are not built yet are simply not opened.
+    EXPECT_EQ(library.makeFolderContentsScreen(makeFolderRecord({})), nullptr);
+    EXPECT_EQ(context.makeRecordingDetailScreen(PLRecording()), nullptr);
+}
+
+} // namespace
