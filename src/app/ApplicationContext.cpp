@@ -2,8 +2,12 @@
 
 #include "app/ParleyAppDelegate.h"
 #include "library/PLFolderViewController.h"
+#include "platform/UserDefaults.h"
+#include "platform/VCardAddressBook.h"
 #include "recording/PLNewRecordingViewController.h"
 #include "recording/PLRecordingDetailViewController.h"
+#include "sharing/BackendModel.h"
+#include "sharing/PLEmailViewController.h"
 #include "sync/KTWSyncNavigationController.h"
 #include "sync/PLSyncViewController.h"
 
@@ -53,6 +57,21 @@ void ApplicationContext::setRecordingRecid(const QString& recid)
     m_delegate.setRecordingRecid(recid);
 }
 
+std::unique_ptr<BackendModel> ApplicationContext::makeBackendModel()
+{
+    return std::make_unique<BackendModel>();
+}
+
+UserDefaults& ApplicationContext::userDefaults()
+{
+    return UserDefaults::standardUserDefaults();
+}
+
+std::shared_ptr<const AddressBook> ApplicationContext::addressBook()
+{
+    return std::make_shared<VCardAddressBook>(VCardAddressBook::configuredPath());
+}
+
 ui::ViewController* ApplicationContext::makeFolderListScreen()
 {
     return new PLFolderViewController(*this);
@@ -78,9 +97,9 @@ ui::ViewController* ApplicationContext::makeMoveFolderScreen(const PLRecording&)
     return nullptr;
 }
 
-ui::ViewController* ApplicationContext::makeEmailScreen(const PLRecording&)
+ui::ViewController* ApplicationContext::makeEmailScreen(const PLRecording& recording)
 {
-    return nullptr;
+    return new PLEmailViewController(recording, *this);
 }
 
 ui::ViewController* ApplicationContext::makeSyncScreen()

@@ -1,8 +1,12 @@
 #include "app/ApplicationContext.h"
 #include "app/ParleyAppDelegate.h"
 #include "library/PLFolderViewController.h"
+#include "platform/UserDefaults.h"
+#include "platform/VCardAddressBook.h"
 #include "recording/PLNewRecordingViewController.h"
 #include "recording/PLRecordingDetailViewController.h"
+#include "sharing/BackendModel.h"
+#include "sharing/PLEmailViewController.h"
 #include "storage/PLFolderList.h"
 #include "sync/KTWSyncNavigationController.h"
 #include "sync/PLSyncViewController.h"
@@ -24,6 +28,7 @@ TEST(ApplicationContextTest, ReachesTheDelegatesObjectsAndMakesTheScreens)
     PLLibraryContext& library = context;
     PLRecordingContext& recording = context;
     PLSyncContext& sync = context;
+    PLSharingContext& sharing = context;
 
     EXPECT_EQ(&library.folderList(), delegate.folderList());
     EXPECT_EQ(&recording.folderList(), delegate.folderList());
@@ -39,6 +44,13 @@ TEST(ApplicationContextTest, ReachesTheDelegatesObjectsAndMakesTheScreens)
     delegate.setLocationServicesEnabled(true);
     EXPECT_TRUE(recording.locationServicesEnabled());
     EXPECT_FALSE(recording.currentLocation().isValid()); // location is off in this test's settings
+    EXPECT_EQ(&sharing.userDefaults(), &UserDefaults::standardUserDefaults());
+    EXPECT_TRUE(sharing.makeBackendModel());
+    qputenv("MURMUR_CONTACTS", "/nowhere/contacts.vcf");
+    auto* book = dynamic_cast<const VCardAddressBook*>(sharing.addressBook().get());
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->path(), "/nowhere/contacts.vcf");
+    qunsetenv("MURMUR_CONTACTS");
 
     std::unique_ptr<ui::ViewController> folders(context.makeFolderListScreen());
     EXPECT_TRUE(qobject_cast<PLFolderViewController*>(folders.get()));
@@ -53,7 +65,8 @@ TEST(ApplicationContextTest, ReachesTheDelegatesObjectsAndMakesTheScreens)
     std::unique_ptr<ui::ViewController> detail(context.makeRecordingDetailScreen(PLRecording()));
     EXPECT_TRUE(qobject_cast<PLRecordingDetailViewController*>(detail.get()));
     EXPECT_EQ(recording.makeMoveFolderScreen(PLRecording()), nullptr);
-    EXPECT_EQ(recording.makeEmailScreen(PLRecording()), nullptr);
+    std::unique_ptr<ui::ViewController> email(recording.makeEmailScreen(PLRecording()));
+    EXPECT_TRUE(qobject_cast<PLEmailViewController*>(email.get()));
 }
 
 } // namespace
