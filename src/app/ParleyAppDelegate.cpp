@@ -40,7 +40,9 @@ ParleyAppDelegate::ParleyAppDelegate(QObject* parent)
 ParleyAppDelegate::~ParleyAppDelegate()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    // The screens go before the objects they use.
+    // The screens go before the window and the objects they use: a screen outliving its views
+    // would still be told of what arrives while the audio engine winds down.
+    delete m_navigationController;
     m_window.reset();
     if (m_locationManager)
         m_locationManager->setDelegate(nullptr);

@@ -3,9 +3,12 @@
 
 #include "app/ParleyAppDelegate.h"
 #include "app/ApplicationContext.h"
+#include "audio/PLMediaHome.h"
 #include "platform/BuildSettings.h"
 #include "platform/LocationManager.h"
+#include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "recording/PLRecordingDetailViewController.h"
 #include "storage/PLFolderList.h"
 #include "ui/AlertView.h"
 #include "ui/Animation.h"
@@ -202,6 +205,25 @@ TEST_F(ParleyAppDelegateTest, LocationIsSetUpAtLaunchAndSwitchedOffWhenAccessIsD
     EXPECT_FALSE(delegate->locationManager()->isUpdatingLocation());
     EXPECT_EQ(log.lines(), (QStringList { "Update failed", "Update failed" }));
     qunsetenv("MURMUR_NMEA");
+}
+
+TEST_F(ParleyAppDelegateTest, TheScreensGoWithTheDelegate)
+{
+    // The application's own screens, with a recording's screen restored on top.
+    library.insert({ "Standup", "" });
+    store({ { "first_run", "NO" }, { "first_run_103", "NO" }, { "launch_count_200", "3" },
+        { "recordingRecid", "1" } });
+    delegate = std::make_unique<ParleyAppDelegate>();
+    delegate->applicationDidFinishLaunching();
+    const QPointer<ui::NavigationController> stack = delegate->navigationController();
+    const QPointer<ui::ViewController> recordingScreen = stack->topViewController();
+    ASSERT_TRUE(qobject_cast<PLRecordingDetailViewController*>(recordingScreen.data()));
+
+    delegate.reset();
+    EXPECT_TRUE(stack.isNull());
+    EXPECT_TRUE(recordingScreen.isNull());
+    // What arrives afterwards finds no screen to tell.
+    NotificationCenter::defaultCenter().post(kEndOfVoiceNotification);
 }
 
 } // namespace
