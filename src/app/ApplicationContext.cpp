@@ -3,6 +3,8 @@
 #include "app/ParleyAppDelegate.h"
 #include "library/PLFolderViewController.h"
 #include "recording/PLNewRecordingViewController.h"
+#include "sync/KTWSyncNavigationController.h"
+#include "sync/PLSyncViewController.h"
 
 ApplicationContext::ApplicationContext(ParleyAppDelegate& delegate)
     : m_delegate(delegate)
@@ -68,4 +70,9 @@ ui::ViewController* ApplicationContext::makeRecordingDetailScreen(const PLRecord
 ui::ViewController* ApplicationContext::makeNewRecordingScreen(bool record)
 {
     return new PLNewRecordingViewController(*this, record);
+}
+
+ui::ViewController* ApplicationContext::makeSyncScreen()
+{
+    return new KTWSyncNavigationController(new PLSyncViewController, *this);
 }

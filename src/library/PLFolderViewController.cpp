@@ -40,6 +40,8 @@ PLFolderViewController::PLFolderViewController(PLLibraryContext& context, QObjec
           ui::BarButtonItem::SystemItem::Done, [this] { done(); }, this))
 {
     setTitle(QStringLiteral("Murmur"));
+    navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::withImage(
+        QStringLiteral("sync.png"), ui::BarButtonItem::Style::Plain, [this] { sync(); }, this));
     navigationItem()->setRightBarButtonItem(m_editButton);
     navigationItem()->setBackBarButtonItem(
         new ui::BarButtonItem(QStringLiteral("Folders"), ui::BarButtonItem::Style::Bordered, {}, this));
@@ -287,6 +289,12 @@ void PLFolderViewController::compose()
 void PLFolderViewController::shake()
 {
     presentInNavigation(m_context.makeNewRecordingScreen(true));
+}
+
+void PLFolderViewController::sync()
+{
+    if (ui::ViewController* screen = m_context.makeSyncScreen())
+        presentModalViewController(screen, true);
 }
 
 void PLFolderViewController::presentInNavigation(ui::ViewController* screen)

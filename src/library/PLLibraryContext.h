@@ -29,4 +29,6 @@ public:
     // A new screen, or null when that screen is not part of this build.
     virtual ui::ViewController* makeNewRecordingScreen(bool record) = 0;
     virtual ui::ViewController* makeFolderContentsScreen(const FolderRecord& folder) = 0;
+    // The sync screen, a navigation stack of its own.
+    virtual ui::ViewController* makeSyncScreen() = 0;
 };

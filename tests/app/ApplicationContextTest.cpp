@@ -3,6 +3,8 @@
 #include "library/PLFolderViewController.h"
 #include "recording/PLNewRecordingViewController.h"
 #include "storage/PLFolderList.h"
+#include "sync/KTWSyncNavigationController.h"
+#include "sync/PLSyncViewController.h"
 
 #include "TempHome.h"
 
@@ -20,10 +22,13 @@ TEST(ApplicationContextTest, ReachesTheDelegatesObjectsAndMakesTheScreens)
     ApplicationContext& context = delegate.context();
     PLLibraryContext& library = context;
     PLRecordingContext& recording = context;
+    PLSyncContext& sync = context;
 
     EXPECT_EQ(&library.folderList(), delegate.folderList());
     EXPECT_EQ(&recording.folderList(), delegate.folderList());
     EXPECT_EQ(&library.recordingsDataModel(), delegate.recordingsDataModel());
+    EXPECT_EQ(&sync.recordingsDataModel(), delegate.recordingsDataModel());
+    EXPECT_EQ(&sync.folderList(), delegate.folderList());
     EXPECT_EQ(&recording.mediaPlayer(), delegate.mediaPlayer());
     library.setCurrentFolder("Work");
     EXPECT_EQ(recording.currentFolder(), "Work");
@@ -38,6 +43,10 @@ TEST(ApplicationContextTest, ReachesTheDelegatesObjectsAndMakesTheScreens)
     EXPECT_TRUE(qobject_cast<PLFolderViewController*>(folders.get()));
     std::unique_ptr<ui::ViewController> newRecording(library.makeNewRecordingScreen(true));
     EXPECT_TRUE(qobject_cast<PLNewRecordingViewController*>(newRecording.get()));
+    std::unique_ptr<ui::ViewController> syncScreen(library.makeSyncScreen());
+    auto* coordinator = qobject_cast<KTWSyncNavigationController*>(syncScreen.get());
+    ASSERT_TRUE(coordinator);
+    EXPECT_TRUE(qobject_cast<PLSyncViewController*>(coordinator->topViewController()));
     // Screens that are not built yet are simply not opened.
     EXPECT_EQ(library.makeFolderContentsScreen(makeFolderRecord({})), nullptr);
     EXPECT_EQ(context.makeRecordingDetailScreen(PLRecording()), nullptr);

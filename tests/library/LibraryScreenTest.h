@@ -47,6 +47,14 @@ public:
         return new ui::ViewController;
     }
 
+    ui::ViewController* makeSyncScreen() override
+    {
+        if (!hasScreenFactories)
+            return nullptr;
+        ++syncScreens;
+        return new ui::NavigationController(new ui::ViewController);
+    }
+
     // Loads the folder list from the defaults, as a launch does.
     void load()
     {
@@ -61,6 +69,7 @@ public:
     bool hasScreenFactories = true;
     QList<bool> recordFlags;
     QList<FolderRecord> openedFolders;
+    int syncScreens = 0;
 };
 
 inline QVariantMap folder(const QString& name, const QString& type = QStringLiteral("Standard"))

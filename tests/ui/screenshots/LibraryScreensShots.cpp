@@ -41,6 +41,7 @@ public:
     void setCurrentFolder(const QString&) override { }
     ui::ViewController* makeNewRecordingScreen(bool) override { return nullptr; }
     ui::ViewController* makeFolderContentsScreen(const FolderRecord&) override { return nullptr; }
+    ui::ViewController* makeSyncScreen() override { return nullptr; }
 
     QGeoCoordinate location { 52.520008, 13.404954 };
 
