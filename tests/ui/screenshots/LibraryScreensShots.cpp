@@ -39,14 +39,19 @@ public:
     PLRecordingsDataModel& recordingsDataModel() override { return *m_store; }
     QGeoCoordinate currentLocation() const override { return location; }
     void setCurrentFolder(const QString&) override { }
+    void setRecordingRecid(const QString&) override { }
+    QString allRecordsSearchString() const override { return m_allRecordsText; }
+    void setAllRecordsSearchString(const QString& text) override { m_allRecordsText = text; }
     ui::ViewController* makeNewRecordingScreen(bool) override { return nullptr; }
     ui::ViewController* makeFolderContentsScreen(const FolderRecord&) override { return nullptr; }
+    ui::ViewController* makeRecordingDetailScreen(const PLRecording&) override { return nullptr; }
 
     QGeoCoordinate location { 52.520008, 13.404954 };
 
 private:
     std::unique_ptr<PLFolderList> m_folders;
     std::unique_ptr<PLRecordingsDataModel> m_store;
+    QString m_allRecordsText;
 };
 
 // A region for one shot; the one before comes back with the shot's owner.
