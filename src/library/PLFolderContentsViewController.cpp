@@ -17,6 +17,10 @@
 #include "ui/Theme.h"
 #include "ui/Toolbar.h"
 
+#include <QThreadPool>
+
+#include <utility>
+
 namespace {
 
 const QString kRecordingCell = QStringLiteral("RecordingCell");
@@ -25,6 +29,7 @@ const QString kSearchParam = QStringLiteral("search_param");
 using ui::Theme::kViewHeight;
 using ui::Theme::kViewWidth;
 constexpr int kSearchBarHeight = 40;
+constexpr qsizetype kReleasedOnAThread = 10000;
 
 } // namespace
 
@@ -172,9 +177,13 @@ void PLFolderContentsViewController::setFolderContents(const QList<PLRecording>&
     // A reload takes a delete button away without a word; its row's labels and Edit come back.
     if (m_folderTable && m_folderTable->swipedRow().isValid())
         didEndEditingRowAtIndexPath(m_folderTable, m_folderTable->swipedRow());
-    m_folderContents = recordings;
+    QList<PLRecording> previous = std::exchange(m_folderContents, recordings);
     if (m_folderTable)
         m_folderTable->reloadData();
+    // Letting go of a long answer frees each record that only it holds: at 100,000 recordings a
+    // stall of tens of milliseconds between two letters typed, so a thread of the pool does it.
+    if (previous.size() > kReleasedOnAThread)
+        QThreadPool::globalInstance()->start([previous = std::move(previous)]() mutable { previous = {}; });
 }
 
 ui::TableView* PLFolderContentsViewController::folderTable()

@@ -23,6 +23,7 @@
 #include "TempHome.h"
 #include "TestLibrary.h"
 
+#include <QPointer>
 #include <QTest>
 #include <QUrl>
 
@@ -187,6 +188,10 @@ TEST_F(ParleyAppDelegateTest, AFolderOpenedFromTheListIsReopenedWithItsSearchTex
     EXPECT_EQ(contents->searchBar()->text(), "ide");
     EXPECT_TRUE(QTest::qWaitFor([&] { return shownTitles(contents) == QStringList { "Idea" }; }, 5000));
     EXPECT_EQ(delegate->currentFolder(), "Work");
+    // The screens go with the run, before the shared objects they use.
+    const QPointer<PLFolderContentsViewController> watched(contents);
+    delegate.reset();
+    EXPECT_TRUE(watched.isNull());
 }
 
 TEST_F(ParleyAppDelegateTest, ReviewNowOpensTheReviewPage)
