@@ -5,6 +5,7 @@
 // drawn with the screen's texts) for opening and scrolling, and the bare statement of the whole
 // word, its rows read into records, for the search. While typing, a timer of 1 ms measures the
 // longest time the main thread was kept from its events (a stall the user would see).
+#include "BenchTimes.h"
 #include "GeneratedLibrary.h"
 
 #include "library/PLFolderContentsViewController.h"
@@ -38,29 +39,18 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
 namespace {
 
+using BenchTimes::median;
+using BenchTimes::milliseconds;
+
 constexpr int kRecordings = 100000;
 constexpr int kPages = 200;
 const QString kWord = QStringLiteral("meeting");
-
-double milliseconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 double worstOf(const std::vector<double>& v)
 {

@@ -12,9 +12,12 @@ constexpr double kMoveUpSeconds = 0.3;
 constexpr double kMoveDownSeconds = 0.25;
 } // namespace
 
-KeyboardViewMove::KeyboardViewMove(ui::ViewController& screen, Edit edit)
+KeyboardViewMove::KeyboardViewMove(ui::ViewController& screen, const QPointer<TouchTableView>& table,
+    const QPointer<ui::TableViewCell>& editedCell, const QPointer<ui::TextField>& editedField)
     : m_screen(screen)
-    , m_edit(std::move(edit))
+    , m_table(table)
+    , m_editedCell(editedCell)
+    , m_editedField(editedField)
 {
 }
 
@@ -30,7 +33,7 @@ void KeyboardViewMove::startObserving()
         this, ui::kKeyboardWillShowNotification, [this](const Notification&) { keyboardWillShow(); });
     center.addObserver(this, ui::kKeyboardWillHideNotification, [this](const Notification&) { moveDown(); });
     center.addObserver(this, ui::kTextFieldTextDidEndEditingNotification, [this](const Notification& n) {
-        if (n.object && n.object == m_edit.field())
+        if (n.object && n.object == m_editedField.data())
             moveDown();
     });
 }
@@ -81,8 +84,8 @@ void KeyboardViewMove::moveDown()
 
 void KeyboardViewMove::scrollToEditedRow(bool onlyWhenHidden)
 {
-    ui::TableView* table = m_edit.table();
-    ui::TableViewCell* cell = m_edit.cell();
+    ui::TableView* table = m_table;
+    ui::TableViewCell* cell = m_editedCell;
     // Asked each time: rows dragged or deleted since the edit began have moved it. The table keeps
     // the edited cell on its row even out of sight.
     const ui::IndexPath row = table && cell ? table->indexPathForCell(cell) : ui::IndexPath();

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "library/TouchTableView.h"
+#include "ui/TableViewCell.h"
+#include "ui/TextField.h"
+
+#include <QPointer>
+
 #include <functional>
 
 namespace ui {
-class TableView;
-class TableViewCell;
-class TextField;
 class ViewController;
-} // namespace ui
+}
 
 // Keeps a row being renamed in place in sight above an on-screen keyboard: the screen's view loses
 // 172 points of height while the keyboard shows, and the edited row is scrolled into what is left.
@@ -18,15 +21,10 @@ class KeyboardViewMove {
 public:
     static constexpr int kShift = 172;
 
-    // What the screen keeps of the edit under way (each null while there is none).
-    struct Edit {
-        std::function<ui::TableView*()> table;
-        std::function<ui::TableViewCell*()> cell;
-        std::function<ui::TextField*()> field;
-    };
-
-    // The screen whose view moves, and how it shows the edit to keep in sight.
-    KeyboardViewMove(ui::ViewController& screen, Edit edit);
+    // The screen whose view moves, and its table and the cell and field of the edit under way
+    // (null while there is none), as the screen keeps them.
+    KeyboardViewMove(ui::ViewController& screen, const QPointer<TouchTableView>& table,
+        const QPointer<ui::TableViewCell>& editedCell, const QPointer<ui::TextField>& editedField);
     ~KeyboardViewMove();
     KeyboardViewMove(const KeyboardViewMove&) = delete;
     KeyboardViewMove& operator=(const KeyboardViewMove&) = delete;
@@ -49,7 +47,9 @@ private:
     void scrollToEditedRow(bool onlyWhenHidden);
 
     ui::ViewController& m_screen;
-    Edit m_edit;
+    const QPointer<TouchTableView>& m_table;
+    const QPointer<ui::TableViewCell>& m_editedCell;
+    const QPointer<ui::TextField>& m_editedField;
     bool m_isMovedUp = false;
     bool m_isShrunk = false;
 };

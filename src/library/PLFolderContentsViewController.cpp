@@ -40,9 +40,7 @@ PLFolderContentsViewController::PLFolderContentsViewController(PLLibraryContext&
           ui::BarButtonItem::SystemItem::Edit, [this] { edit(); }, this))
     , m_doneButton(new ui::BarButtonItem(
           ui::BarButtonItem::SystemItem::Done, [this] { done(); }, this))
-    , m_keyboardMove(*this,
-          { [this] { return folderTable(); }, [this] { return m_currentlyActiveTableViewCell.data(); },
-              [this] { return m_currentlyActiveTextField.data(); } })
+    , m_keyboardMove(*this, m_folderTable, m_currentlyActiveTableViewCell, m_currentlyActiveTextField)
 {
     setTitle(QStringLiteral("Murmur"));
     navigationItem()->setRightBarButtonItem(m_editButton);
