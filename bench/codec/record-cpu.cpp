@@ -1,8 +1,8 @@
 // record-cpu SECONDS OUT.caf: records through the audio engine for that many seconds of real
 // time (from MURMUR_AUDIO_INPUT, which the benchmark sets to a tone) and prints the CPU time the
 // process spent meanwhile, as a share of one core.
-#include "audio/PLMediaHome.h"
 #include "codec/AiffcFile.h"
+#include "audio/PLMediaHome.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

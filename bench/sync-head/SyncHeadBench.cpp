@@ -23,8 +23,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <chrono>
+#include <charconv>
 #include <cstdio>
 #include <thread>
 #include <vector>
@@ -45,7 +45,8 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-class QuietScreen : public SyncControlScreen {
+class QuietScreen : public SyncControlScreen
+{
 public:
     void popToRootViewController() override { }
     void setNavigationBarUserInteractionEnabled(bool) override { }
@@ -83,7 +84,7 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     Paths::setHome(home.path());
     GeneratedLibrary::createInHome(kRecordings);
-    Log::setSink([](const QString&) {});
+    Log::setSink([](const QString&) { });
 
     PLRecordingsDataModel store;
     QuietScreen screen;
