@@ -69,6 +69,7 @@ public:
     ui::ViewController* makeNewRecordingScreen(bool) override { return nullptr; }
     ui::ViewController* makeFolderContentsScreen(const FolderRecord&) override { return nullptr; }
     ui::ViewController* makeRecordingDetailScreen(const PLRecording&) override { return nullptr; }
+    ui::ViewController* makeSyncScreen() override { return nullptr; }
 
     PLFolderList folders;
     PLRecordingsDataModel store;

@@ -5,6 +5,8 @@
 #include "library/PLFolderViewController.h"
 #include "library/PLMoveFolderViewController.h"
 #include "recording/PLNewRecordingViewController.h"
+#include "sync/KTWSyncNavigationController.h"
+#include "sync/PLSyncViewController.h"
 
 ApplicationContext::ApplicationContext(ParleyAppDelegate& delegate)
     : m_delegate(delegate)
@@ -87,4 +89,9 @@ ui::ViewController* ApplicationContext::makeNewRecordingScreen(bool record)
 ui::ViewController* ApplicationContext::makeMoveFolderScreen(const PLRecording& recording)
 {
     return new PLMoveFolderViewController(*this, recording);
+}
+
+ui::ViewController* ApplicationContext::makeSyncScreen()
+{
+    return new KTWSyncNavigationController(new PLSyncViewController, *this);
 }

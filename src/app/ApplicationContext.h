@@ -2,6 +2,7 @@
 
 #include "library/PLLibraryContext.h"
 #include "recording/PLRecordingContext.h"
+#include "sync/PLSyncContext.h"
 
 class ParleyAppDelegate;
 class PLRecording;
@@ -11,7 +12,7 @@ class PLRecording;
 // screen made here gets this object as its context, so a screen never names the delegate. A new
 // screen folder adds its context interface to the bases and its screens' factories below.
 // Tests override the factories to see what a launch opens.
-class ApplicationContext : public PLLibraryContext, public PLRecordingContext {
+class ApplicationContext : public PLLibraryContext, public PLRecordingContext, public PLSyncContext {
 public:
     explicit ApplicationContext(ParleyAppDelegate& delegate);
 
@@ -36,6 +37,7 @@ public:
     ui::ViewController* makeRecordingDetailScreen(const PLRecording& recording) override;
     ui::ViewController* makeNewRecordingScreen(bool record) override;
     ui::ViewController* makeMoveFolderScreen(const PLRecording& recording) override;
+    ui::ViewController* makeSyncScreen() override;
 
 private:
     ParleyAppDelegate& m_delegate;

@@ -37,6 +37,8 @@ PLFolderViewController::PLFolderViewController(PLLibraryContext& context, QObjec
     , m_keyboardMove(*this, m_folderTable, m_currentlyActiveTableViewCell, m_currentlyActiveTextField)
 {
     setTitle(QStringLiteral("Murmur"));
+    navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::withImage(
+        QStringLiteral("sync.png"), ui::BarButtonItem::Style::Plain, [this] { sync(); }, this));
     navigationItem()->setRightBarButtonItem(m_editButton);
     navigationItem()->setBackBarButtonItem(
         new ui::BarButtonItem(QStringLiteral("Folders"), ui::BarButtonItem::Style::Bordered, {}, this));
@@ -268,6 +270,12 @@ void PLFolderViewController::compose()
 void PLFolderViewController::shake()
 {
     presentInNavigation(m_context.makeNewRecordingScreen(true));
+}
+
+void PLFolderViewController::sync()
+{
+    if (ui::ViewController* screen = m_context.makeSyncScreen())
+        presentModalViewController(screen, true);
 }
 
 void PLFolderViewController::presentInNavigation(ui::ViewController* screen)

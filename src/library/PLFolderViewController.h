@@ -40,6 +40,7 @@ public:
     void addFolder();
     void compose();
     void shake();
+    void sync();
 
     ui::BarButtonItem* editButton() const { return m_editButton; }
     ui::BarButtonItem* doneButton() const { return m_doneButton; }

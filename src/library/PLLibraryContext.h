@@ -38,4 +38,6 @@ public:
     virtual ui::ViewController* makeNewRecordingScreen(bool record) = 0;
     virtual ui::ViewController* makeFolderContentsScreen(const FolderRecord& folder) = 0;
     virtual ui::ViewController* makeRecordingDetailScreen(const PLRecording& recording) = 0;
+    // The sync screen, a navigation stack of its own.
+    virtual ui::ViewController* makeSyncScreen() = 0;
 };

@@ -5,6 +5,8 @@
 #include "library/PLMoveFolderViewController.h"
 #include "recording/PLNewRecordingViewController.h"
 #include "storage/PLFolderList.h"
+#include "sync/KTWSyncNavigationController.h"
+#include "sync/PLSyncViewController.h"
 
 #include "TempHome.h"
 
@@ -22,10 +24,13 @@ TEST(ApplicationContextTest, ReachesTheDelegatesObjectsAndMakesTheScreens)
     ApplicationContext& context = delegate.context();
     PLLibraryContext& library = context;
     PLRecordingContext& recording = context;
+    PLSyncContext& sync = context;
 
     EXPECT_EQ(&library.folderList(), delegate.folderList());
     EXPECT_EQ(&recording.folderList(), delegate.folderList());
     EXPECT_EQ(&library.recordingsDataModel(), delegate.recordingsDataModel());
+    EXPECT_EQ(&sync.recordingsDataModel(), delegate.recordingsDataModel());
+    EXPECT_EQ(&sync.folderList(), delegate.folderList());
     EXPECT_EQ(&recording.mediaPlayer(), delegate.mediaPlayer());
     library.setCurrentFolder("Work");
     EXPECT_EQ(recording.currentFolder(), "Work");
@@ -55,6 +60,10 @@ TEST(ApplicationContextTest, ReachesTheDelegatesObjectsAndMakesTheScreens)
     auto* moveScreen = qobject_cast<PLMoveFolderViewController*>(move.get());
     ASSERT_TRUE(moveScreen);
     EXPECT_TRUE(moveScreen->recording().sharesRecordWith(memo));
+    std::unique_ptr<ui::ViewController> syncScreen(library.makeSyncScreen());
+    auto* coordinator = qobject_cast<KTWSyncNavigationController*>(syncScreen.get());
+    ASSERT_TRUE(coordinator);
+    EXPECT_TRUE(qobject_cast<PLSyncViewController*>(coordinator->topViewController()));
     // Screens that are not built yet are simply not opened.
     EXPECT_EQ(library.makeRecordingDetailScreen(PLRecording()), nullptr);
 }

@@ -1,7 +1,8 @@
 // A person's first session, through the real screens of a launched application: folders of the
 // three kinds made, reordered and renamed; recordings made with a pause, played back with the
 // scrubber and saved; then a quit in the middle of a recording. What it leaves is read back with
-// the sqlite3 command and ffprobe.
+// the sqlite3 command and ffprobe. Then a sync with a desktop computer, found by DNS-SD and spoken
+// to over real sockets and HTTP, with what it changes read back with sqlite3.
 
 #include "app/ParleyAppDelegate.h"
 #include "audio/PLMediaHome.h"
@@ -13,12 +14,20 @@
 #include "platform/LocationManager.h"
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
+#include "platform/Device.h"
 #include "recording/PLNewRecordingViewController.h"
 #include "storage/PLRecordingsDataModel.h"
+#include "sync/KTWSyncAddLibraryController.h"
+#include "sync/KTWSyncNavigationController.h"
+#include "sync/PLSyncViewController.h"
+#include "sync/SyncHttpService.h"
+#include "ui/ActivityIndicator.h"
 #include "ui/AlertView.h"
 #include "ui/Animation.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/PickerView.h"
 #include "ui/Slider.h"
@@ -26,9 +35,13 @@
 #include "ui/TextField.h"
 #include "ui/TouchSimulator.h"
 
+#include "DesktopPeer.h"
+#include "HttpTestClient.h"
 #include "TempHome.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QLocale>
 #include <QProcess>
 #include <QTest>
@@ -120,6 +133,26 @@ protected:
         screen->save();
         ASSERT_EQ(folderList()->modalViewController(), nullptr)
             << (ui::AlertView::visible().isEmpty() ? "" : ui::AlertView::visible().last()->message().toStdString());
+    }
+
+    // A recording of a little tone, saved with a title into no folder (the picker asks only when
+    // there are folders).
+    void saveRecording(const QString& title)
+    {
+        folderList()->compose();
+        auto* screen = modalScreen<PLNewRecordingViewController>();
+        ASSERT_TRUE(screen);
+        ui::TouchSimulator::tap(screen->recordButton());
+        recordFor(4000);
+        screen->textField()->setText(title);
+        screen->done();
+        if (screen->isPickerShown()) {
+            screen->folderPicker()->pickerView()->selectRow(0, 0, false);
+            screen->folderPicker()->doneButton()->trigger();
+        }
+        ASSERT_EQ(folderList()->modalViewController(), nullptr);
+        ASSERT_TRUE(ui::AlertView::visible().isEmpty())
+            << ui::AlertView::visible().first()->message().toStdString();
     }
 
     // Lets the recording under way grow by that much audio.
@@ -236,4 +269,153 @@ TEST_F(EndToEndTest, FoldersRecordingsAndAQuitInTheMiddleOfARecording)
                               Paths::recordingPath(3)}),
               "adpcm_ima_qt");
     EXPECT_EQ(UserDefaults::standardUserDefaults().stringForKey("recordingRecid"), "3");
+}
+
+namespace {
+
+constexpr char RS = '\x1e';
+constexpr char FS = '\x1c';
+
+// curl runs while the event loop goes on, so that the server in this process answers it.
+QString curl(const QStringList& arguments)
+{
+    return QString::fromUtf8(HttpTestClient::curl(QStringList { "-s" } + arguments).out);
+}
+
+// The status code of curl's request; the body goes to `saveTo`.
+QString curlStatus(const QStringList& arguments, const QString& saveTo = QStringLiteral("/dev/null"))
+{
+    return curl(QStringList { "-o", saveTo, "-w", "%{http_code}" } + arguments);
+}
+
+bool spinnerTurns(PLSyncViewController* computers, int row)
+{
+    ui::TableViewCell* cell
+        = computers->associatedComputers()->cellForRowAtIndexPath(ui::IndexPath::forRow(row, 0));
+    auto* spinner = cell ? qobject_cast<ui::ActivityIndicator*>(cell->accessoryView()) : nullptr;
+    return spinner && spinner->isAnimating();
+}
+
+} // namespace
+
+TEST_F(EndToEndTest, ADesktopComputerPairsAndSyncsOverDnsSdSocketsAndHttp)
+{
+    if (qEnvironmentVariable("MURMUR_SERVICES") != "1")
+        GTEST_SKIP() << "needs the D-Bus and Avahi daemons of scripts/with-services";
+    delegate.applicationDidFinishLaunching();
+    answer(0);
+    ASSERT_TRUE(waitFor([&] { return delegate.locationManager()->location().isValid(); }));
+    saveRecording("Standup notes");
+    saveRecording("Call with Anna");
+
+    // The sync button opens the sync screen; "Add Computer..." shows the passcode to type.
+    ui::TouchSimulator::tap(delegate.navigationController()->navigationBar()->leftButton());
+    auto* sync = qobject_cast<KTWSyncNavigationController*>(folderList()->modalViewController());
+    ASSERT_TRUE(sync);
+    auto* computers = qobject_cast<PLSyncViewController*>(sync->topViewController());
+    ASSERT_TRUE(computers);
+    ui::TouchSimulator::tap(
+        computers->associatedComputers()->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0)));
+    auto* pairing = qobject_cast<KTWSyncAddLibraryController*>(sync->topViewController());
+    ASSERT_TRUE(pairing);
+    QString passcode;
+    for (int i = 0; i < 4; ++i)
+        passcode += pairing->passcodeDigitLabel(i)->text();
+
+    // The computer finds the device by DNS-SD and pairs with what the screen shows.
+    const QByteArray deviceId = Device::uniqueIdentifier().toUtf8();
+    const auto control = DesktopPeer::discover(deviceId);
+    ASSERT_TRUE(control);
+    DesktopPeer desktop;
+    ASSERT_TRUE(desktop.connectTo(*control));
+    EXPECT_EQ(desktop.auth(passcode, "mac-1", "Studio"), "AOK:AUTH:speakerbox:" + deviceId);
+    ASSERT_TRUE(waitFor([&] { return sync->topViewController() == computers; }));
+    EXPECT_EQ(computers->associatedComputers()
+                  ->cellForRowAtIndexPath(ui::IndexPath::forRow(0, 0))
+                  ->textLabel()
+                  ->text(),
+        "Studio");
+
+    // A second computer meanwhile is turned away.
+    DesktopPeer other;
+    ASSERT_TRUE(other.connectTo(*control));
+    EXPECT_TRUE(other.waitForDisconnected());
+    EXPECT_EQ(other.takeReceived(), "");
+
+    // HEAD lists both recordings, newest first, and the screen shows the sync and cannot be left.
+    const QByteArray listing = desktop.head(passcode, "mac-1", 2);
+    ASSERT_TRUE(listing.startsWith("AOK:HEAD:speakerbox:")) << listing.toStdString();
+    QStringList recids;
+    for (const QByteArray& line : listing.mid(20).split('\n')) {
+        if (!line.isEmpty())
+            recids.append(QString::fromUtf8(line.split(',').value(0)));
+    }
+    EXPECT_EQ(recids, (QStringList { "2", "1" }));
+    EXPECT_TRUE(spinnerTurns(computers, 0));
+    ui::TouchSimulator::tap(sync->navigationBar()->leftButton());
+    EXPECT_EQ(folderList()->modalViewController(), sync);
+
+    // The HTTP server, as `avahi-browse -rpt _http._tcp` resolves it.
+    const auto http = DnsSdBrowser::find("_http._tcp", [&](const ResolvedService& service) {
+        return service.protocol == "IPv4" && service.port == sync->httpPort()
+            && service.name.startsWith(SyncHttpService::kServiceName);
+    });
+    ASSERT_TRUE(http);
+    const QString base = QStringLiteral("http://%1:%2").arg(desktop.deviceAddress()).arg(http->port);
+
+    // Every recording with its metadata, the audio as the file holds it.
+    QTemporaryDir downloads;
+    QMap<QString, QList<QByteArray>> records;
+    for (const QString& recid : recids) {
+        SCOPED_TRACE(recid.toStdString());
+        const QString saved = downloads.filePath(recid);
+        ASSERT_EQ(curlStatus({ base + "/get_media?device_recid=" + recid }, saved), "200");
+        QFile file(saved);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray body = file.readAll();
+        const qsizetype end = body.indexOf(FS);
+        ASSERT_GT(end, 0);
+        const QList<QByteArray> fields = body.left(end).split(RS);
+        ASSERT_EQ(fields.size(), 12);
+        EXPECT_EQ(fields.mid(0, 4), (QList<QByteArray> { "REC", "speakerbox", deviceId, recid.toUtf8() }));
+        EXPECT_EQ(
+            QString::fromUtf8(fields[4]), sqlite3("SELECT title FROM recordings WHERE recid = " + recid));
+        EXPECT_EQ(fields[11], "");
+        QFile audio(Paths::recordingPath(recid.toInt()));
+        ASSERT_TRUE(audio.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(body.mid(end + 1) == audio.readAll()) << "the audio differs from the file";
+        records.insert(recid, fields);
+    }
+
+    // A title change from the computer lands in the database.
+    const QList<QByteArray>& first = records.value("1");
+    ASSERT_EQ(first.size(), 12);
+    const QByteArray update = QList<QByteArray> { "1", "Standup notes (edited)", first[5], first[6], first[7],
+        first[8], "1900000000.000000", first[10], "token-7" }
+                                  .join(RS);
+    const QString updateFile = downloads.filePath("update");
+    QFile out(updateFile);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(update);
+    out.close();
+    EXPECT_EQ(curl({ "--data-binary", "@" + updateFile, base + "/set_media" }), "OK:token-7");
+    EXPECT_EQ(sqlite3("SELECT title, timestamp FROM recordings WHERE recid = 1"),
+        "Standup notes (edited)|1900000000.0");
+
+    // Another address gets nothing of the desktop application's endpoints.
+    const QString loopback = QStringLiteral("http://127.0.0.1:%1").arg(http->port);
+    EXPECT_EQ(curlStatus({ "--interface", "127.0.0.2", loopback + "/get_media?device_recid=1" }), "404");
+    EXPECT_EQ(curlStatus(
+                  { "--interface", "127.0.0.2", "--data-binary", "@" + updateFile, loopback + "/set_media" }),
+        "404");
+
+    // REQU ends the sync; then the screen closes and takes its publications with it.
+    EXPECT_EQ(desktop.requ(passcode, "mac-1"), "AOK:REQU:speakerbox:");
+    EXPECT_FALSE(spinnerTurns(computers, 0));
+    ui::TouchSimulator::tap(sync->navigationBar()->leftButton());
+    EXPECT_EQ(folderList()->modalViewController(), nullptr);
+    EXPECT_TRUE(desktop.waitForDisconnected());
+    EXPECT_TRUE(DnsSdBrowser::waitUntilGone("_http._tcp", [&](const ResolvedService& service) {
+        return service.name == http->name && service.port == http->port;
+    }));
 }

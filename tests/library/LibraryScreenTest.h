@@ -57,6 +57,14 @@ public:
         return new ui::ViewController;
     }
 
+    ui::ViewController* makeSyncScreen() override
+    {
+        if (!hasScreenFactories)
+            return nullptr;
+        ++syncScreens;
+        return new ui::NavigationController(new ui::ViewController);
+    }
+
     // Loads the folder list from the defaults, as a launch does.
     void load()
     {
@@ -74,6 +82,7 @@ public:
     QList<bool> recordFlags;
     QList<FolderRecord> openedFolders;
     QList<PLRecording> openedRecordings;
+    int syncScreens = 0;
 };
 
 inline QVariantMap folder(const QString& name, const QString& type = QStringLiteral("Standard"))

@@ -71,7 +71,6 @@ TEST_F(FolderListTest, RowZeroIsAllRecordingsThenTheFoldersInOrder)
     // The row shows the shared record itself, so a rename by the cell lands in the list.
     EXPECT_EQ(cell(2)->content(), context.folders->folderData()[1]);
     EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), screen->editButton());
-    EXPECT_EQ(screen->navigationItem()->leftBarButtonItem(), nullptr);
 }
 
 TEST_F(FolderListTest, EditWithoutFoldersOnlyAlerts)
@@ -266,6 +265,20 @@ TEST_F(FolderListTest, ComposeAndShakeOpenTheRecordingScreenOnlyWhileShowing)
     // Covered by the recording screen, the list no longer answers a shake.
     NotificationCenter::defaultCenter().post("Shaken");
     EXPECT_EQ(context.recordFlags.size(), 2);
+}
+
+TEST_F(FolderListTest, TheSyncButtonPresentsTheSyncScreen)
+{
+    show({});
+    ui::BarButton* button = navigation->navigationBar()->leftButton();
+    ASSERT_TRUE(button);
+    EXPECT_EQ(screen->navigationItem()->leftBarButtonItem()->imageName(), "sync.png");
+    ui::TouchSimulator::tap(button);
+    EXPECT_EQ(context.syncScreens, 1);
+    // The sync screen is its own navigation stack, not wrapped in another.
+    auto* modal = qobject_cast<ui::NavigationController*>(screen->modalViewController());
+    ASSERT_TRUE(modal);
+    EXPECT_FALSE(qobject_cast<ui::NavigationController*>(modal->topViewController()));
 }
 
 TEST_F(FolderListTest, AddFolderPresentsTheNewFolderScreenInItsOwnStack)

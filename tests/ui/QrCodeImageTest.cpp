@@ -2,27 +2,13 @@
 // widget that shows it, as a phone's camera would read it from the screen.
 #include "ui/QrCodeImage.h"
 
+#include "QrDecoder.h"
+
 #include <QLabel>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString decode(const QImage& picture)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("shot.png"));
-    if (!picture.save(path))
-        return QStringLiteral("(not saved)");
-    QProcess zbarimg;
-    zbarimg.start(QStringLiteral("zbarimg"), { QStringLiteral("--raw"), QStringLiteral("-q"), path });
-    if (!zbarimg.waitForStarted())
-        return QStringLiteral("(zbarimg could not be started; scripts/install-deps installs zbar-tools)");
-    zbarimg.waitForFinished(30000);
-    return QString::fromUtf8(zbarimg.readAllStandardOutput()).trimmed();
-}
 
 TEST(QrCodeImage, AScreenshotOfTheCodeDecodesToTheAddress)
 {
@@ -42,7 +28,7 @@ TEST(QrCodeImage, AScreenshotOfTheCodeDecodesToTheAddress)
         label.setContentsMargins(10, 10, 10, 10);
         label.setPixmap(QPixmap::fromImage(code));
         label.adjustSize();
-        EXPECT_EQ(decode(label.grab().toImage()).toStdString(), address.toStdString());
+        EXPECT_EQ(decodeQrCode(label.grab().toImage()).toStdString(), address.toStdString());
     }
 }
 

@@ -80,6 +80,7 @@ public:
     ui::ViewController* makeNewRecordingScreen(bool) override { return nullptr; }
     ui::ViewController* makeFolderContentsScreen(const FolderRecord&) override { return nullptr; }
     ui::ViewController* makeRecordingDetailScreen(const PLRecording&) override { return nullptr; }
+    ui::ViewController* makeSyncScreen() override { return nullptr; }
 
     QGeoCoordinate location { 52.520008, 13.404954 };
 
