@@ -132,7 +132,7 @@ void PLFolderContentsViewController::viewWillDisappear(bool animated)
 {
     NotificationCenter::defaultCenter().removeObserver(this);
     m_keyboardMove.stopObserving();
-    // The keyboard goes with the screen; a title being edited is kept.
+    // The keyboard goes with the screen; a title being edited is stored.
     endEdits();
     ui::ViewController::viewWillDisappear(animated);
 }
@@ -221,7 +221,7 @@ void PLFolderContentsViewController::commitEditingStyle(
 void PLFolderContentsViewController::didSelectRowAtIndexPath(
     ui::TableView* tableView, const ui::IndexPath& indexPath)
 {
-    ui::ViewController* detail = indexPath.row < m_folderContents.size()
+    ui::ViewController* detail = indexPath.row >= 0 && indexPath.row < m_folderContents.size()
         ? m_context.makeRecordingDetailScreen(m_folderContents.at(indexPath.row))
         : nullptr;
     if (!detail || !navigationController()) {

@@ -15,8 +15,8 @@ class ViewController;
 
 // What the library screens need of the application: the shared folder list and recordings store,
 // the device's position, the saved navigation state and the search text of "All Recordings", and
-// the screens of other areas that they open. The application delegate provides it for a run; tests provide
-// their own.
+// the screens of other areas that they open. The application delegate provides it for a run;
+// tests provide their own.
 class PLLibraryContext {
 public:
     virtual ~PLLibraryContext() = default;
