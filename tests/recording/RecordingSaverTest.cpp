@@ -40,6 +40,7 @@ public:
     bool locationServicesEnabled() const override { return enabled; }
     QString currentFolder() const override { return openFolder; }
     void setRecordingRecid(const QString& recid) override { recordingRecid = recid; }
+    ui::ViewController* makeMoveFolderScreen(const PLRecording&) override { return nullptr; }
 
     std::unique_ptr<PLMediaHome> engine;
     PLFolderList folders;
