@@ -1,7 +1,9 @@
 #include "app/ApplicationContext.h"
 
 #include "app/ParleyAppDelegate.h"
+#include "library/PLFolderContentsViewController.h"
 #include "library/PLFolderViewController.h"
+#include "library/PLMoveFolderViewController.h"
 #include "platform/UserDefaults.h"
 #include "platform/VCardAddressBook.h"
 #include "recording/PLNewRecordingViewController.h"
@@ -35,6 +37,16 @@ QGeoCoordinate ApplicationContext::currentLocation() const
 void ApplicationContext::setCurrentFolder(const QString& name)
 {
     m_delegate.setCurrentFolder(name);
+}
+
+QString ApplicationContext::allRecordsSearchString() const
+{
+    return m_delegate.allRecordsSearchString();
+}
+
+void ApplicationContext::setAllRecordsSearchString(const QString& text)
+{
+    m_delegate.setAllRecordsSearchString(text);
 }
 
 PLMediaHome& ApplicationContext::mediaPlayer()
@@ -77,9 +89,11 @@ ui::ViewController* ApplicationContext::makeFolderListScreen()
     return new PLFolderViewController(*this);
 }
 
-ui::ViewController* ApplicationContext::makeFolderContentsScreen(const FolderRecord&)
+ui::ViewController* ApplicationContext::makeFolderContentsScreen(const FolderRecord& folder)
 {
-    return nullptr;
+    auto* screen = new PLFolderContentsViewController(*this);
+    screen->setFolderDetails(folder);
+    return screen;
 }
 
 ui::ViewController* ApplicationContext::makeRecordingDetailScreen(const PLRecording& recording)
@@ -92,9 +106,9 @@ ui::ViewController* ApplicationContext::makeNewRecordingScreen(bool record)
     return new PLNewRecordingViewController(*this, record);
 }
 
-ui::ViewController* ApplicationContext::makeMoveFolderScreen(const PLRecording&)
+ui::ViewController* ApplicationContext::makeMoveFolderScreen(const PLRecording& recording)
 {
-    return nullptr;
+    return new PLMoveFolderViewController(*this, recording);
 }
 
 ui::ViewController* ApplicationContext::makeEmailScreen(const PLRecording& recording)

@@ -33,7 +33,10 @@ public:
     // The recording to reopen at the next launch: the one just stored, or the one on screen.
     virtual void setRecordingRecid(const QString& recid) = 0;
 
-    // A new screen for the recording, or null when that screen is not part of this build.
+    // A new screen that files the recording in another folder, to be presented in a navigation
+    // controller of its own; null when that screen is not part of this build.
     virtual ui::ViewController* makeMoveFolderScreen(const PLRecording& recording) = 0;
+    // A new e-mail screen for the recording, to be presented in a navigation controller of its
+    // own; null when that screen is not part of this build.
     virtual ui::ViewController* makeEmailScreen(const PLRecording& recording) = 0;
 };

@@ -362,11 +362,11 @@ TEST_F(KeyboardMoveTest, AnOnScreenKeyboardShrinksTheViewOnceUntilTheEditEnds)
                 ui::IndexPath::forRow(5), ui::TableView::ScrollPosition::None, false);
             ASSERT_TRUE(cell(5));
             ASSERT_TRUE(cell(5)->textField()->becomeFirstResponder());
-            EXPECT_EQ(shrunkBy(), keyboardFirst ? PLFolderViewController::kKeyboardShift : 0);
+            EXPECT_EQ(shrunkBy(), keyboardFirst ? KeyboardViewMove::kShift : 0);
             EXPECT_EQ(screen->isMovedUp(), keyboardFirst);
             if (!keyboardFirst)
                 ui::Keyboard::instance().setVisible(true);
-            EXPECT_EQ(shrunkBy(), PLFolderViewController::kKeyboardShift);
+            EXPECT_EQ(shrunkBy(), KeyboardViewMove::kShift);
             EXPECT_TRUE(screen->isMovedUp());
             EXPECT_TRUE(table()->visibleCells().contains(cell(5)));
 
