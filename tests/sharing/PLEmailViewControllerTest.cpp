@@ -257,21 +257,26 @@ TEST_F(EmailScreen, TheChooserShowsWhileTheTypedAddressMatches)
     EXPECT_EQ(chooserRows(), QStringList { " | nobody@nameless.example" });
 }
 
-TEST_F(EmailScreen, AResultForAnOlderTextShowsTheChooserButKeepsItsRows)
+// Searches overlap and end in any order: whatever changed the text since a search began (a newer
+// keystroke with its own search, emptying the field) decides, not the older result.
+TEST_F(EmailScreen, AResultForAnOlderTextChangesNothing)
 {
     present();
     type(to(), "ann");
     const QStringList rows = chooserRows();
     ASSERT_EQ(rows.size(), 2);
-    chooser()->updateContactListFromDb("good");
-    EXPECT_FALSE(chooser()->isHidden());
-    EXPECT_EQ(chooserRows(), rows);
-    chooser()->updateContactListFromDb("ann lee");
-    EXPECT_EQ(chooserRows(), rows);
     chooser()->updateContactListFromDb("no such person");
-    EXPECT_TRUE(chooser()->isHidden());
-    chooser()->updateContactListFromDb("ann");
     EXPECT_FALSE(chooser()->isHidden());
+    chooser()->updateContactListFromDb("good");
+    EXPECT_EQ(chooserRows(), rows);
+    backspace(to(), 3);
+    ASSERT_TRUE(chooser()->isHidden());
+    chooser()->updateContactListFromDb("ann");
+    EXPECT_TRUE(chooser()->isHidden());
+    type(to(), "good");
+    EXPECT_FALSE(chooser()->isHidden());
+    EXPECT_EQ(chooserRows().size(), 2);
+    EXPECT_NE(chooserRows(), rows);
 }
 
 TEST_F(EmailScreen, SearchesThatEndAfterTheScreenHasGoneChangeNothing)
