@@ -209,6 +209,27 @@ TEST_F(EmailScreen, WhileSendingNothingResponds)
         EXPECT_FALSE(field->isEnabled());
 }
 
+// The search for what was typed just before Send ends while the form waits for the service.
+TEST_F(EmailScreen, TheSpinnerStaysOverAChooserShownWhileSending)
+{
+    auto book = std::make_shared<GatedAddressBook>(
+        QList<AddressBookPerson> { { "Ann Lee", { "ann@home.example" } } }, false);
+    const auto openAtTheEnd = qScopeGuard([&] { book->setOpen(true); });
+    context.book = book;
+    peer.setAnswer(PeerAnswer::silent());
+    present();
+    QTest::keyClicks(to(), "ann@");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return book->waiting() == 4; }, 10000));
+    from()->setText("me@murmur.example");
+    tapSend();
+    ASSERT_TRUE(screen->spinner()->isAnimating());
+    book->setOpen(true);
+    ASSERT_TRUE(QTest::qWaitFor(searchesFinished, 10000));
+    ASSERT_FALSE(chooser()->isHidden());
+    const QObjectList stack = screen->view()->children();
+    EXPECT_GT(stack.indexOf(screen->spinner()->parentWidget()), stack.indexOf(chooser()));
+}
+
 TEST_F(EmailScreen, SendChecksTheAddressesInOrderAndSendsNothingWhenOneFails)
 {
     const struct {
