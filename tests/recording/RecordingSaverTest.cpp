@@ -180,9 +180,10 @@ TEST_F(RecordingSaverTest, AudioThatCannotBeFiledWaitsForItsRow)
     EXPECT_FALSE(UnfiledRecording::file());
     EXPECT_EQ(readFile(Paths::temporaryRecordingPath()), "audio");
     ASSERT_TRUE(QFile::remove(aside));
-    EXPECT_TRUE(UnfiledRecording::file());
+    EXPECT_TRUE(UnfiledRecording::file(context.store.get()));
     EXPECT_EQ(readFile(aside), "audio");
     EXPECT_FALSE(UnfiledRecording::isWaiting());
+    EXPECT_EQ(fields(context.store->recordingList()), fields(PLRecordingsDataModel().recordingList()));
 
     writeTemporaryAudio("again");
     UnfiledRecording::keepForRow(recid);
