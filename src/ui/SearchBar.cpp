@@ -39,6 +39,7 @@ SearchBar::SearchBar(QWidget* parent)
     m_field->setClearButtonEnabled(true);
     m_field->addAction(magnifier(), QLineEdit::LeadingPosition);
     m_field->setDelegate(this);
+    m_field->setAccessibleName(QStringLiteral("Search"));
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (m_delegate)
             m_delegate->textDidChange(this, text);
@@ -58,6 +59,7 @@ void SearchBar::setText(const QString& text)
 void SearchBar::setPlaceholder(const QString& placeholder)
 {
     m_field->setPlaceholderText(placeholder);
+    m_field->setAccessibleName(placeholder);
 }
 
 QString SearchBar::placeholder() const
