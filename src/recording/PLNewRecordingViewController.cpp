@@ -147,7 +147,6 @@ void PLNewRecordingViewController::loadView()
     m_playPauseButton->setAccessibleName(QStringLiteral("Pause"));
     m_scrubber->setAccessibleName(QStringLiteral("Position"));
     m_textField->setAccessibleName(QStringLiteral("Title"));
-    m_folderPicker->pickerView()->setAccessibleName(QStringLiteral("Folder"));
 
     // Space is the button in the record place, Enter saves and then takes the folder on the picker.
     ui::KeyCommands& keys = keyCommands();

@@ -4,6 +4,7 @@
 #include "ui/SearchBarDelegate.h"
 #include "ui/TextField.h"
 
+#include <QAction>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -37,7 +38,10 @@ SearchBar::SearchBar(QWidget* parent)
     m_field->setFont(Font::systemFontOfSize(15));
     m_field->setReturnKeyType(TextField::ReturnKeyType::Search);
     m_field->setClearButtonEnabled(true);
-    m_field->addAction(magnifier(), QLineEdit::LeadingPosition);
+    // The field's icons are buttons to a screen reader: they need names too.
+    if (auto* clear = m_field->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction")))
+        clear->setText(QStringLiteral("Clear Text"));
+    m_field->addAction(magnifier(), QLineEdit::LeadingPosition)->setText(QStringLiteral("Search"));
     m_field->setDelegate(this);
     m_field->setAccessibleName(QStringLiteral("Search"));
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {

@@ -47,14 +47,18 @@ struct Rows : TableViewDataSource, TableViewDelegate {
     TableViewCell::EditingStyle editingStyleForRowAtIndexPath(TableView*, const IndexPath& path) override
     {
         // The last row is fixed.
-        return path.row == rows.size() - 1 ? TableViewCell::EditingStyle::None : TableViewCell::EditingStyle::Delete;
+        return path.row == rows.size() - 1 ? TableViewCell::EditingStyle::None
+                                           : TableViewCell::EditingStyle::Delete;
     }
     void commitEditingStyle(TableView* table, TableViewCell::EditingStyle, const IndexPath& path) override
     {
         log.append("delete " + rows.takeAt(path.row));
         table->deleteRowsAtIndexPaths({ path }, TableView::RowAnimation::None);
     }
-    void didSelectRowAtIndexPath(TableView*, const IndexPath& path) override { log.append("open " + rows[path.row]); }
+    void didSelectRowAtIndexPath(TableView*, const IndexPath& path) override
+    {
+        log.append("open " + rows[path.row]);
+    }
 };
 
 class Keys : public UiTest {
@@ -123,7 +127,8 @@ TEST_F(Keys, AlertsAndSheetsAnswerToEnterEscapeAndTheArrows)
             { Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return }, 0 },
         { "Up stops at the first", threeButtons, { Qt::Key_Up, Qt::Key_Return }, 1 },
         { "side by side, cancel is on the left", twoButtons, { Qt::Key_Left, Qt::Key_Return }, 0 },
-        { "Escape after the arrows still cancels", twoButtons, { Qt::Key_Left, Qt::Key_Right, Qt::Key_Escape }, 0 },
+        { "Escape after the arrows still cancels", twoButtons,
+            { Qt::Key_Left, Qt::Key_Right, Qt::Key_Escape }, 0 },
         { "a sheet's default is never its destructive button", sheet, { Qt::Key_Return }, 1 },
         { "Up reaches the destructive one", sheet, { Qt::Key_Up, Qt::Key_Return }, 0 },
         { "a sheet's Escape", sheet, { Qt::Key_Escape }, 3 },
@@ -159,13 +164,14 @@ TEST_F(Keys, AKeyPressesTheFirstOfItsButtonsThatATapCouldPress)
         { "disabled", [](Button* b) { b->setEnabled(false); }, 0 },
         { "hidden", [](Button* b) { b->hide(); }, 0 },
         { "faded out", [](Button* b) { ViewAlpha::set(b, 0.0); }, 0 },
-        { "in a view that takes no touches", [](Button* b) { UserInteraction::setEnabled(b->parentWidget(), false); },
-            0 },
-        { "covered by another view", [](Button* b) {
-             auto* cover = new QWidget(b->parentWidget());
-             cover->setGeometry(b->geometry());
-             cover->show();
-         },
+        { "in a view that takes no touches",
+            [](Button* b) { UserInteraction::setEnabled(b->parentWidget(), false); }, 0 },
+        { "covered by another view",
+            [](Button* b) {
+                auto* cover = new QWidget(b->parentWidget());
+                cover->setGeometry(b->geometry());
+                cover->show();
+            },
             0 },
     };
     for (const Case& c : cases) {
@@ -193,7 +199,8 @@ TEST_F(Keys, AKeyPressesTheFirstOfItsButtonsThatATapCouldPress)
     // A bar button item, through the button showing it.
     auto* root = new ViewController;
     int saves = 0;
-    auto* save = new BarButtonItem(BarButtonItem::SystemItem::Save, [&] { ++saves; }, root);
+    auto* save = new BarButtonItem(
+        BarButtonItem::SystemItem::Save, [&] { ++saves; }, root);
     root->navigationItem()->setRightBarButtonItem(save);
     root->keyCommands().add(Qt::Key_Return, { save });
     NavigationController nav(root);
@@ -233,7 +240,8 @@ TEST_F(Keys, EscapeGoesBackOnAPushedScreenAndCancelsAModalOneUnlessTheBarIgnores
     // A modal form: Escape is its Cancel button, and does nothing while Cancel is disabled.
     auto* form = new ViewController;
     int cancels = 0;
-    auto* cancel = new BarButtonItem(BarButtonItem::SystemItem::Cancel, [&] { ++cancels; }, form);
+    auto* cancel = new BarButtonItem(
+        BarButtonItem::SystemItem::Cancel, [&] { ++cancels; }, form);
     form->navigationItem()->setLeftBarButtonItem(cancel);
     list->presentModalViewController(new NavigationController(form), false);
     cancel->setEnabled(false);
@@ -244,9 +252,8 @@ TEST_F(Keys, EscapeGoesBackOnAPushedScreenAndCancelsAModalOneUnlessTheBarIgnores
     EXPECT_EQ(cancels, 1);
     // Another left button is not a cancel.
     int syncs = 0;
-    form->navigationItem()->setLeftBarButtonItem(new BarButtonItem("Sync", BarButtonItem::Style::Bordered, [&] {
-        ++syncs;
-    }, form));
+    form->navigationItem()->setLeftBarButtonItem(new BarButtonItem(
+        "Sync", BarButtonItem::Style::Bordered, [&] { ++syncs; }, form));
     type(Qt::Key_Escape);
     EXPECT_EQ(syncs, 0);
     form->dismissModalViewController(false);
