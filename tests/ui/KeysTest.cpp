@@ -15,6 +15,7 @@
 #include "ui/UserInteraction.h"
 #include "ui/ViewAlpha.h"
 
+#include "KeyTyping.h"
 #include "UiTest.h"
 
 #include <QPointer>
@@ -63,17 +64,8 @@ struct Rows : TableViewDataSource, TableViewDelegate {
 
 class Keys : public UiTest {
 protected:
-    // A key typed on the keyboard: it arrives at the focused view of the window, else the window.
-    void type(QKeyCombination key)
-    {
-        QWidget* to = window->focusWidget() ? window->focusWidget() : window.get();
-        QTest::keyClick(to, key.key(), key.keyboardModifiers());
-    }
-    void type(const QList<QKeyCombination>& keys)
-    {
-        for (QKeyCombination key : keys)
-            type(key);
-    }
+    void type(QKeyCombination key) { typeKey(window.get(), key); }
+    void type(const QList<QKeyCombination>& keys) { typeKeys(window.get(), keys); }
 
     // A screen as the window's root, with a button that counts its taps.
     ViewController* showScreen()
