@@ -25,6 +25,7 @@
 #include "ui/ViewAlpha.h"
 #include "ui/Window.h"
 
+#include "KeyTyping.h"
 #include "LogCapture.h"
 #include "TempHome.h"
 #include "TestLibrary.h"
@@ -45,12 +46,12 @@ constexpr qint64 kSomeAudio = 3 * 2312;
 
 QString buttonState(ui::Button* button)
 {
-    return QString(ui::ViewAlpha::get(button) > 0.5 ? "shown" : "hidden") + (button->isEnabled() ? "+on" : "-off");
+    return QString(ui::ViewAlpha::get(button) > 0.5 ? "shown" : "hidden")
+        + (button->isEnabled() ? "+on" : "-off");
 }
 
 // Runs the event loop until the condition holds; false after ten seconds.
-template <typename Condition>
-bool waitFor(Condition condition)
+template <typename Condition> bool waitFor(Condition condition)
 {
     return QTest::qWaitFor(condition, 10000);
 }
@@ -111,9 +112,9 @@ protected:
 
     QString layout() const
     {
-        return QStringList{buttonState(screen->recordButton()), buttonState(screen->recordPauseButton()),
-                           buttonState(screen->stopButton()), buttonState(screen->playButton()),
-                           buttonState(screen->playPauseButton())}
+        return QStringList { buttonState(screen->recordButton()), buttonState(screen->recordPauseButton()),
+            buttonState(screen->stopButton()), buttonState(screen->playButton()),
+            buttonState(screen->playPauseButton()) }
             .join(' ');
     }
 
@@ -141,7 +142,8 @@ protected:
     static QString alertText()
     {
         ui::AlertView* shown = alert();
-        return shown ? shown->title() + " | " + shown->message() + " | " + shown->buttonTitles().join(',') : "none";
+        return shown ? shown->title() + " | " + shown->message() + " | " + shown->buttonTitles().join(',')
+                     : "none";
     }
     static void answer(int index)
     {
@@ -331,7 +333,7 @@ TEST_F(NewRecordingScreenTest, ScrubberReleasedAtItsEndPlaysNothingAndShowsTheFu
     tap(screen->playButton());
     ui::Slider* scrubber = screen->scrubber();
     ui::TouchSimulator::drag(scrubber, scrubber->thumbCenterFor(scrubber->value()),
-                             QPoint(scrubber->width() + 40, scrubber->height() / 2));
+        QPoint(scrubber->width() + 40, scrubber->height() / 2));
     EXPECT_EQ(CurrentState.load(), kEngineIdle);
     EXPECT_EQ(scrubber->value(), 1.0f);
     EXPECT_FALSE(scrubber->isEnabled());
@@ -376,11 +378,11 @@ TEST_F(NewRecordingScreenTest, OpenedByAShakeRecordsAtOnce)
 
 TEST_F(NewRecordingScreenTest, SaveFilesTheRecordingInTheChosenFolder)
 {
-    const QVariantList folders{
-        QVariantMap{{"name", "Work"}, {"type", "Standard"}},
-        QVariantMap{{"name", "Talks"}, {"type", "Smart Keyword"}, {"search_param", "talk"}},
-        QVariantMap{{"name", "Near home"}, {"type", "Smart Location"}},
-        QVariantMap{{"name", "Home"}, {"type", "Standard"}},
+    const QVariantList folders {
+        QVariantMap { { "name", "Work" }, { "type", "Standard" } },
+        QVariantMap { { "name", "Talks" }, { "type", "Smart Keyword" }, { "search_param", "talk" } },
+        QVariantMap { { "name", "Near home" }, { "type", "Smart Location" } },
+        QVariantMap { { "name", "Home" }, { "type", "Standard" } },
     };
     struct Case {
         const char* what;
@@ -390,10 +392,10 @@ TEST_F(NewRecordingScreenTest, SaveFilesTheRecordingInTheChosenFolder)
         QString folder;
     };
     const Case cases[] = {
-        {"a plain folder", folders, 2, "Shopping list", "Home"},
-        {"All Recordings", folders, 0, "Memo", ""},
-        {"only smart folders", folders.mid(1, 2), -1, "Idea", ""},
-        {"no title", {}, -1, "", ""},
+        { "a plain folder", folders, 2, "Shopping list", "Home" },
+        { "All Recordings", folders, 0, "Memo", "" },
+        { "only smart folders", folders.mid(1, 2), -1, "Idea", "" },
+        { "no title", {}, -1, "", "" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -411,7 +413,7 @@ TEST_F(NewRecordingScreenTest, SaveFilesTheRecordingInTheChosenFolder)
         screen->done(); // also stops the recording
         EXPECT_EQ(CurrentState.load(), kEngineIdle);
         if (c.row >= 0) {
-            EXPECT_EQ(screen->pickerFolders(), QStringList({"Work", "Home"}));
+            EXPECT_EQ(screen->pickerFolders(), QStringList({ "Work", "Home" }));
             ui::PickerView* picker = screen->folderPicker()->pickerView();
             EXPECT_EQ(picker->numberOfRowsInComponent(0), 3);
             EXPECT_EQ(screen->titleForRow(picker, 0, 0), "All Recordings");
@@ -425,9 +427,10 @@ TEST_F(NewRecordingScreenTest, SaveFilesTheRecordingInTheChosenFolder)
         const QString recid = TestLibrary::sqlite3("SELECT max(recid) FROM recordings");
         const PLRecording record = delegate->recordingsDataModel()->recordingList().value(0);
         const QString title = c.title.isEmpty() ? defaultRecordingName(record.timestamp()) : c.title;
-        EXPECT_EQ(TestLibrary::sqlite3("SELECT title, longitude, latitude, folder_id, timestamp = createdTimestamp, "
-                                       "audio_length > 0.2 FROM recordings"),
-                  QStringList({title, "-1.0", "-1.0", c.folder, "1", "1"}).join('|'));
+        EXPECT_EQ(TestLibrary::sqlite3(
+                      "SELECT title, longitude, latitude, folder_id, timestamp = createdTimestamp, "
+                      "audio_length > 0.2 FROM recordings"),
+            QStringList({ title, "-1.0", "-1.0", c.folder, "1", "1" }).join('|'));
         EXPECT_EQ(record.recid(), recid);
         EXPECT_EQ(record.title(), title);
         EXPECT_EQ(record.folderName(), c.folder);
@@ -457,7 +460,8 @@ TEST_F(NewRecordingScreenTest, StoresTheKnownLocation)
     screen->done();
     ASSERT_TRUE(screenClosed()) << alertText().toStdString();
 
-    EXPECT_EQ(TestLibrary::sqlite3("SELECT round(longitude, 4), round(latitude, 2) FROM recordings"), "11.5167|48.12");
+    EXPECT_EQ(TestLibrary::sqlite3("SELECT round(longitude, 4), round(latitude, 2) FROM recordings"),
+        "11.5167|48.12");
     const PLRecording record = delegate->recordingsDataModel()->recordingList().value(0);
     EXPECT_EQ(record.longitude(), "11.516667");
     EXPECT_TRUE(record.latitude().startsWith("48.1")) << record.latitude().toStdString();
@@ -473,8 +477,9 @@ TEST_F(NewRecordingScreenTest, UnknownLocationIsAskedAndYesStoresNoLocation)
     screen->textField()->setText(QStringLiteral("Walk"));
 
     screen->done();
-    EXPECT_EQ(alertText(), "Unknown Location | Your location is undetermined at this time. Your recording must be "
-                           "saved with no location data. Would you like to continue? | No,Yes");
+    EXPECT_EQ(alertText(),
+        "Unknown Location | Your location is undetermined at this time. Your recording must be "
+        "saved with no location data. Would you like to continue? | No,Yes");
     answer(0);
     EXPECT_FALSE(screenClosed());
     EXPECT_EQ(TestLibrary::sqlite3("SELECT count(*) FROM recordings"), "0");
@@ -483,7 +488,7 @@ TEST_F(NewRecordingScreenTest, UnknownLocationIsAskedAndYesStoresNoLocation)
     answer(1);
     ASSERT_TRUE(screenClosed()) << alertText().toStdString();
     EXPECT_EQ(TestLibrary::sqlite3("SELECT title, longitude, latitude, quote(folder_id) FROM recordings"),
-              "Walk|-1.0|-1.0|''");
+        "Walk|-1.0|-1.0|''");
     const PLRecording record = delegate->recordingsDataModel()->recordingList().value(0);
     EXPECT_EQ(record.longitude(), "-1.000000");
     EXPECT_EQ(record.title(), "Walk");
@@ -501,8 +506,9 @@ TEST_F(NewRecordingScreenTest, AFailedMoveShowsTheAlertAndKeepsTheAudio)
     ASSERT_TRUE(QFile::link(home.path() + "/gone/1.caf", Paths::recordingPath(1)));
 
     screen->done();
-    EXPECT_EQ(alertText(), " | An error occured saving the recording. Make sure no special characters are in the "
-                           "title. | OK");
+    EXPECT_EQ(alertText(),
+        " | An error occured saving the recording. Make sure no special characters are in the "
+        "title. | OK");
     EXPECT_FALSE(screenClosed());
     EXPECT_EQ(TestLibrary::sqlite3("SELECT recid FROM recordings"), "1");
     EXPECT_EQ(temporarySize(), recorded);
@@ -653,6 +659,66 @@ TEST_F(NewRecordingScreenTest, CancelAsksBeforeClosing)
     EXPECT_EQ(TestLibrary::sqlite3("SELECT count(*) FROM recordings"), "0");
 }
 
+TEST_F(NewRecordingScreenTest, SpaceRecordsPausesAndResumesEnterSavesAndEscapeCancels)
+{
+    launch({ QVariantMap { { "name", "Work" }, { "type", "Standard" } },
+        QVariantMap { { "name", "Home" }, { "type", "Standard" } } });
+    open();
+    const auto type = [&](QKeyCombination key) { typeKey(window.get(), key); };
+
+    // Nothing recorded: Save is disabled, so Enter does nothing.
+    type(Qt::Key_Return);
+    EXPECT_FALSE(alert());
+    EXPECT_FALSE(screen->isPickerShown());
+
+    const qint64 before = temporarySize();
+    type(Qt::Key_Space);
+    EXPECT_EQ(layout(), kRecording);
+    waitForAudio(before);
+    type(Qt::Key_Space);
+    EXPECT_EQ(layout(), kRecordingPaused);
+    // Resuming asks, as the record button does; Enter is the alert's Overwrite.
+    type(Qt::Key_Space);
+    EXPECT_EQ(alertText(), "Warning | Are you sure you want to overwrite this recording? | Cancel,Overwrite");
+    type(Qt::Key_Return);
+    EXPECT_FALSE(alert());
+    EXPECT_EQ(layout(), kRecording);
+
+    // In the title, Space and Enter are the field's: the recording goes on.
+    type(Qt::Key_Tab);
+    ASSERT_EQ(ui::TextField::firstResponder(), screen->textField());
+    QTest::keyClicks(window->focusWidget(), "Key memo");
+    type(Qt::Key_Return);
+    EXPECT_EQ(screen->textField()->text(), "Key memo");
+    EXPECT_EQ(ui::TextField::firstResponder(), nullptr);
+    EXPECT_EQ(layout(), kRecording);
+
+    // Escape asks before it deletes; Escape again is the alert's Cancel.
+    type(Qt::Key_Escape);
+    EXPECT_EQ(alertText(), "Warning | Are you sure you want to delete this recording? | Cancel,Delete");
+    type(Qt::Key_Escape);
+    EXPECT_FALSE(screenClosed());
+
+    // Enter saves; on the folder picker Up and Down turn it and Enter is its Done.
+    type(Qt::Key_Return);
+    ASSERT_TRUE(screen->isPickerShown());
+    type(Qt::Key_Down);
+    type(Qt::Key_Down);
+    type(Qt::Key_Down);
+    type(Qt::Key_Up);
+    EXPECT_EQ(screen->folderPicker()->pickerView()->selectedRowInComponent(0), 1);
+    type(Qt::Key_Return);
+    ASSERT_TRUE(screenClosed()) << alertText().toStdString();
+    EXPECT_EQ(TestLibrary::sqlite3("SELECT title, folder_id FROM recordings"), "Key memo|Work");
+
+    // The next one is cancelled: Escape, and Enter on the question's Delete.
+    open();
+    type(Qt::Key_Escape);
+    ASSERT_TRUE(alert());
+    type(Qt::Key_Return);
+    EXPECT_TRUE(screenClosed());
+}
+
 TEST_F(NewRecordingScreenTest, QuittingStoresTheRecordingInProgressInNoFolder)
 {
     enum class Quit { Notice, Signal };
@@ -662,9 +728,9 @@ TEST_F(NewRecordingScreenTest, QuittingStoresTheRecordingInProgressInNoFolder)
         Quit quit;
     };
     const Case cases[] = {
-        {"recording", false, Quit::Notice},
-        {"paused", true, Quit::Notice},
-        {"recording, SIGTERM", false, Quit::Signal},
+        { "recording", false, Quit::Notice },
+        { "paused", true, Quit::Notice },
+        { "recording, SIGTERM", false, Quit::Signal },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -672,7 +738,7 @@ TEST_F(NewRecordingScreenTest, QuittingStoresTheRecordingInProgressInNoFolder)
         LibrarySetup::createFileDirectoryPaths();
         LibrarySetup::createDBInstanceForFirstRun();
         closeLaunch();
-        launch({QVariantMap{{"name", "Work"}, {"type", "Standard"}}});
+        launch({ QVariantMap { { "name", "Work" }, { "type", "Standard" } } });
         // Location services on without a position: the question is never asked at exit.
         delegate->setLocationServicesEnabled(true);
         open();
@@ -683,7 +749,7 @@ TEST_F(NewRecordingScreenTest, QuittingStoresTheRecordingInProgressInNoFolder)
         if (c.quit == Quit::Signal) {
             TerminationSignals signals;
             QObject::connect(&signals, &TerminationSignals::terminationRequested, delegate.get(),
-                             &ParleyAppDelegate::applicationWillTerminate);
+                &ParleyAppDelegate::applicationWillTerminate);
             std::raise(SIGTERM);
             EXPECT_TRUE(waitFor([] { return CurrentState.load() == kEngineIdle; }));
         } else {
@@ -694,7 +760,8 @@ TEST_F(NewRecordingScreenTest, QuittingStoresTheRecordingInProgressInNoFolder)
         EXPECT_EQ(alertText(), "none");
         const QString recid = TestLibrary::sqlite3("SELECT recid FROM recordings");
         ASSERT_FALSE(recid.isEmpty());
-        EXPECT_EQ(TestLibrary::sqlite3("SELECT quote(folder_id), longitude, latitude FROM recordings"), "''|-1.0|-1.0");
+        EXPECT_EQ(TestLibrary::sqlite3("SELECT quote(folder_id), longitude, latitude FROM recordings"),
+            "''|-1.0|-1.0");
         QFile copy(Paths::recordingPath(recid.toLongLong()));
         QFile temporary(Paths::temporaryRecordingPath());
         ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
