@@ -46,12 +46,12 @@ constexpr qint64 kSomeAudio = 3 * 2312;
 
 QString buttonState(ui::Button* button)
 {
-    return QString(ui::ViewAlpha::get(button) > 0.5 ? "shown" : "hidden")
-        + (button->isEnabled() ? "+on" : "-off");
+    return QString(ui::ViewAlpha::get(button) > 0.5 ? "shown" : "hidden") + (button->isEnabled() ? "+on" : "-off");
 }
 
 // Runs the event loop until the condition holds; false after ten seconds.
-template <typename Condition> bool waitFor(Condition condition)
+template <typename Condition>
+bool waitFor(Condition condition)
 {
     return QTest::qWaitFor(condition, 10000);
 }
@@ -112,9 +112,9 @@ protected:
 
     QString layout() const
     {
-        return QStringList { buttonState(screen->recordButton()), buttonState(screen->recordPauseButton()),
-            buttonState(screen->stopButton()), buttonState(screen->playButton()),
-            buttonState(screen->playPauseButton()) }
+        return QStringList{buttonState(screen->recordButton()), buttonState(screen->recordPauseButton()),
+                           buttonState(screen->stopButton()), buttonState(screen->playButton()),
+                           buttonState(screen->playPauseButton())}
             .join(' ');
     }
 
@@ -142,8 +142,7 @@ protected:
     static QString alertText()
     {
         ui::AlertView* shown = alert();
-        return shown ? shown->title() + " | " + shown->message() + " | " + shown->buttonTitles().join(',')
-                     : "none";
+        return shown ? shown->title() + " | " + shown->message() + " | " + shown->buttonTitles().join(',') : "none";
     }
     static void answer(int index)
     {
@@ -333,7 +332,7 @@ TEST_F(NewRecordingScreenTest, ScrubberReleasedAtItsEndPlaysNothingAndShowsTheFu
     tap(screen->playButton());
     ui::Slider* scrubber = screen->scrubber();
     ui::TouchSimulator::drag(scrubber, scrubber->thumbCenterFor(scrubber->value()),
-        QPoint(scrubber->width() + 40, scrubber->height() / 2));
+                             QPoint(scrubber->width() + 40, scrubber->height() / 2));
     EXPECT_EQ(CurrentState.load(), kEngineIdle);
     EXPECT_EQ(scrubber->value(), 1.0f);
     EXPECT_FALSE(scrubber->isEnabled());
@@ -378,11 +377,11 @@ TEST_F(NewRecordingScreenTest, OpenedByAShakeRecordsAtOnce)
 
 TEST_F(NewRecordingScreenTest, SaveFilesTheRecordingInTheChosenFolder)
 {
-    const QVariantList folders {
-        QVariantMap { { "name", "Work" }, { "type", "Standard" } },
-        QVariantMap { { "name", "Talks" }, { "type", "Smart Keyword" }, { "search_param", "talk" } },
-        QVariantMap { { "name", "Near home" }, { "type", "Smart Location" } },
-        QVariantMap { { "name", "Home" }, { "type", "Standard" } },
+    const QVariantList folders{
+        QVariantMap{{"name", "Work"}, {"type", "Standard"}},
+        QVariantMap{{"name", "Talks"}, {"type", "Smart Keyword"}, {"search_param", "talk"}},
+        QVariantMap{{"name", "Near home"}, {"type", "Smart Location"}},
+        QVariantMap{{"name", "Home"}, {"type", "Standard"}},
     };
     struct Case {
         const char* what;
@@ -392,10 +391,10 @@ TEST_F(NewRecordingScreenTest, SaveFilesTheRecordingInTheChosenFolder)
         QString folder;
     };
     const Case cases[] = {
-        { "a plain folder", folders, 2, "Shopping list", "Home" },
-        { "All Recordings", folders, 0, "Memo", "" },
-        { "only smart folders", folders.mid(1, 2), -1, "Idea", "" },
-        { "no title", {}, -1, "", "" },
+        {"a plain folder", folders, 2, "Shopping list", "Home"},
+        {"All Recordings", folders, 0, "Memo", ""},
+        {"only smart folders", folders.mid(1, 2), -1, "Idea", ""},
+        {"no title", {}, -1, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -413,7 +412,7 @@ TEST_F(NewRecordingScreenTest, SaveFilesTheRecordingInTheChosenFolder)
         screen->done(); // also stops the recording
         EXPECT_EQ(CurrentState.load(), kEngineIdle);
         if (c.row >= 0) {
-            EXPECT_EQ(screen->pickerFolders(), QStringList({ "Work", "Home" }));
+            EXPECT_EQ(screen->pickerFolders(), QStringList({"Work", "Home"}));
             ui::PickerView* picker = screen->folderPicker()->pickerView();
             EXPECT_EQ(picker->numberOfRowsInComponent(0), 3);
             EXPECT_EQ(screen->titleForRow(picker, 0, 0), "All Recordings");
@@ -427,10 +426,9 @@ TEST_F(NewRecordingScreenTest, SaveFilesTheRecordingInTheChosenFolder)
         const QString recid = TestLibrary::sqlite3("SELECT max(recid) FROM recordings");
         const PLRecording record = delegate->recordingsDataModel()->recordingList().value(0);
         const QString title = c.title.isEmpty() ? defaultRecordingName(record.timestamp()) : c.title;
-        EXPECT_EQ(TestLibrary::sqlite3(
-                      "SELECT title, longitude, latitude, folder_id, timestamp = createdTimestamp, "
-                      "audio_length > 0.2 FROM recordings"),
-            QStringList({ title, "-1.0", "-1.0", c.folder, "1", "1" }).join('|'));
+        EXPECT_EQ(TestLibrary::sqlite3("SELECT title, longitude, latitude, folder_id, timestamp = createdTimestamp, "
+                                       "audio_length > 0.2 FROM recordings"),
+                  QStringList({title, "-1.0", "-1.0", c.folder, "1", "1"}).join('|'));
         EXPECT_EQ(record.recid(), recid);
         EXPECT_EQ(record.title(), title);
         EXPECT_EQ(record.folderName(), c.folder);
@@ -460,8 +458,7 @@ TEST_F(NewRecordingScreenTest, StoresTheKnownLocation)
     screen->done();
     ASSERT_TRUE(screenClosed()) << alertText().toStdString();
 
-    EXPECT_EQ(TestLibrary::sqlite3("SELECT round(longitude, 4), round(latitude, 2) FROM recordings"),
-        "11.5167|48.12");
+    EXPECT_EQ(TestLibrary::sqlite3("SELECT round(longitude, 4), round(latitude, 2) FROM recordings"), "11.5167|48.12");
     const PLRecording record = delegate->recordingsDataModel()->recordingList().value(0);
     EXPECT_EQ(record.longitude(), "11.516667");
     EXPECT_TRUE(record.latitude().startsWith("48.1")) << record.latitude().toStdString();
@@ -477,9 +474,8 @@ TEST_F(NewRecordingScreenTest, UnknownLocationIsAskedAndYesStoresNoLocation)
     screen->textField()->setText(QStringLiteral("Walk"));
 
     screen->done();
-    EXPECT_EQ(alertText(),
-        "Unknown Location | Your location is undetermined at this time. Your recording must be "
-        "saved with no location data. Would you like to continue? | No,Yes");
+    EXPECT_EQ(alertText(), "Unknown Location | Your location is undetermined at this time. Your recording must be "
+                           "saved with no location data. Would you like to continue? | No,Yes");
     answer(0);
     EXPECT_FALSE(screenClosed());
     EXPECT_EQ(TestLibrary::sqlite3("SELECT count(*) FROM recordings"), "0");
@@ -488,7 +484,7 @@ TEST_F(NewRecordingScreenTest, UnknownLocationIsAskedAndYesStoresNoLocation)
     answer(1);
     ASSERT_TRUE(screenClosed()) << alertText().toStdString();
     EXPECT_EQ(TestLibrary::sqlite3("SELECT title, longitude, latitude, quote(folder_id) FROM recordings"),
-        "Walk|-1.0|-1.0|''");
+              "Walk|-1.0|-1.0|''");
     const PLRecording record = delegate->recordingsDataModel()->recordingList().value(0);
     EXPECT_EQ(record.longitude(), "-1.000000");
     EXPECT_EQ(record.title(), "Walk");
@@ -506,9 +502,8 @@ TEST_F(NewRecordingScreenTest, AFailedMoveShowsTheAlertAndKeepsTheAudio)
     ASSERT_TRUE(QFile::link(home.path() + "/gone/1.caf", Paths::recordingPath(1)));
 
     screen->done();
-    EXPECT_EQ(alertText(),
-        " | An error occured saving the recording. Make sure no special characters are in the "
-        "title. | OK");
+    EXPECT_EQ(alertText(), " | An error occured saving the recording. Make sure no special characters are in the "
+                           "title. | OK");
     EXPECT_FALSE(screenClosed());
     EXPECT_EQ(TestLibrary::sqlite3("SELECT recid FROM recordings"), "1");
     EXPECT_EQ(temporarySize(), recorded);
@@ -728,9 +723,9 @@ TEST_F(NewRecordingScreenTest, QuittingStoresTheRecordingInProgressInNoFolder)
         Quit quit;
     };
     const Case cases[] = {
-        { "recording", false, Quit::Notice },
-        { "paused", true, Quit::Notice },
-        { "recording, SIGTERM", false, Quit::Signal },
+        {"recording", false, Quit::Notice},
+        {"paused", true, Quit::Notice},
+        {"recording, SIGTERM", false, Quit::Signal},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -738,7 +733,7 @@ TEST_F(NewRecordingScreenTest, QuittingStoresTheRecordingInProgressInNoFolder)
         LibrarySetup::createFileDirectoryPaths();
         LibrarySetup::createDBInstanceForFirstRun();
         closeLaunch();
-        launch({ QVariantMap { { "name", "Work" }, { "type", "Standard" } } });
+        launch({QVariantMap{{"name", "Work"}, {"type", "Standard"}}});
         // Location services on without a position: the question is never asked at exit.
         delegate->setLocationServicesEnabled(true);
         open();
@@ -749,7 +744,7 @@ TEST_F(NewRecordingScreenTest, QuittingStoresTheRecordingInProgressInNoFolder)
         if (c.quit == Quit::Signal) {
             TerminationSignals signals;
             QObject::connect(&signals, &TerminationSignals::terminationRequested, delegate.get(),
-                &ParleyAppDelegate::applicationWillTerminate);
+                             &ParleyAppDelegate::applicationWillTerminate);
             std::raise(SIGTERM);
             EXPECT_TRUE(waitFor([] { return CurrentState.load() == kEngineIdle; }));
         } else {
@@ -760,8 +755,7 @@ TEST_F(NewRecordingScreenTest, QuittingStoresTheRecordingInProgressInNoFolder)
         EXPECT_EQ(alertText(), "none");
         const QString recid = TestLibrary::sqlite3("SELECT recid FROM recordings");
         ASSERT_FALSE(recid.isEmpty());
-        EXPECT_EQ(TestLibrary::sqlite3("SELECT quote(folder_id), longitude, latitude FROM recordings"),
-            "''|-1.0|-1.0");
+        EXPECT_EQ(TestLibrary::sqlite3("SELECT quote(folder_id), longitude, latitude FROM recordings"), "''|-1.0|-1.0");
         QFile copy(Paths::recordingPath(recid.toLongLong()));
         QFile temporary(Paths::temporaryRecordingPath());
         ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
