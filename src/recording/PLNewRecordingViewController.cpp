@@ -37,8 +37,8 @@ constexpr double kFadeSeconds = 0.25;
 using ui::Theme::kViewHeight;
 using ui::Theme::kViewWidth;
 constexpr int kPickerHeight = 260; // toolbar and picker
-const QString kSaveError = QStringLiteral(
-    "An error occured saving the recording. Make sure no special characters are in the title.");
+const QString kSaveError
+    = QStringLiteral("An error occured saving the recording. Make sure no special characters are in the title.");
 
 QString temporaryFile()
 {
@@ -55,10 +55,8 @@ PLNewRecordingViewController::PLNewRecordingViewController(
     , m_recordStartedByShake(record)
 {
     setTitle(QStringLiteral("New Recording"));
-    m_cancelButton = new ui::BarButtonItem(
-        ui::BarButtonItem::SystemItem::Cancel, [this] { cancel(); }, this);
-    m_doneButton = new ui::BarButtonItem(
-        ui::BarButtonItem::SystemItem::Save, [this] { done(); }, this);
+    m_cancelButton = new ui::BarButtonItem(ui::BarButtonItem::SystemItem::Cancel, [this] { cancel(); }, this);
+    m_doneButton = new ui::BarButtonItem(ui::BarButtonItem::SystemItem::Save, [this] { done(); }, this);
     m_doneButton->setEnabled(false);
     navigationItem()->setLeftBarButtonItem(m_cancelButton);
     navigationItem()->setRightBarButtonItem(m_doneButton);
@@ -105,8 +103,7 @@ void PLNewRecordingViewController::loadView()
     m_scrubber->setGeometry(20, 108, 280, 23);
     m_scrubber->setEnabled(false);
     m_scrubber->addTarget([this] { scrubberTouchDown(); }, ui::Control::TouchDown);
-    m_scrubber->addTarget(
-        [this] { scrubberTouchUp(); }, ui::Control::TouchUpInside | ui::Control::TouchUpOutside);
+    m_scrubber->addTarget([this] { scrubberTouchUp(); }, ui::Control::TouchUpInside | ui::Control::TouchUpOutside);
 
     auto makeButton = [view](const QString& image, int x, bool disabledImage, std::function<void()> action) {
         auto* button = new ui::Button(ui::Button::Type::Custom, view);
@@ -117,15 +114,14 @@ void PLNewRecordingViewController::loadView()
         button->addTarget(std::move(action), ui::Control::TouchUpInside);
         return button;
     };
-    m_recordButton
-        = makeButton(QStringLiteral("Record-Button.png"), 30, true, [this] { recordButtonPressed(); });
-    m_recordPauseButton = makeButton(
-        QStringLiteral("Record-Pause-Button.png"), 30, true, [this] { recordPauseButtonPressed(); });
+    m_recordButton = makeButton(QStringLiteral("Record-Button.png"), 30, true, [this] { recordButtonPressed(); });
+    m_recordPauseButton
+        = makeButton(QStringLiteral("Record-Pause-Button.png"), 30, true, [this] { recordPauseButtonPressed(); });
     m_stopButton = makeButton(QStringLiteral("Stop-Button.png"), 124, false, [this] { stopButtonPressed(); });
     m_playButton = makeButton(QStringLiteral("Play-Button.png"), 218, true, [this] { playButtonPressed(); });
     m_playPauseButton
         = makeButton(QStringLiteral("Play-Pause-Button.png"), 218, true, [this] { pauseButtonPressed(); });
-    for (ui::Button* hidden : { m_recordPauseButton, m_playPauseButton }) {
+    for (ui::Button* hidden : {m_recordPauseButton, m_playPauseButton}) {
         ui::ViewAlpha::set(hidden, 0);
         hidden->setEnabled(false);
     }
@@ -222,11 +218,8 @@ void PLNewRecordingViewController::applyLayout(RecordingLayout layout, bool anim
 {
     const RecordingButtonLayout states = RecordingButtonLayout::forLayout(layout);
     const std::pair<ui::Button*, RecordingButtonState> buttons[] = {
-        { m_recordButton, states.record },
-        { m_recordPauseButton, states.recordPause },
-        { m_stopButton, states.stop },
-        { m_playButton, states.play },
-        { m_playPauseButton, states.playPause },
+        {m_recordButton, states.record}, {m_recordPauseButton, states.recordPause}, {m_stopButton, states.stop},
+        {m_playButton, states.play},     {m_playPauseButton, states.playPause},
     };
     for (const auto& [button, state] : buttons)
         RecordingButtonFade::apply(button, state, animated);

@@ -93,9 +93,16 @@ bool route(Window* window, const QKeyEvent* event)
     }
     ViewController* screen = visibleScreen(window);
     const KeyCommands* commands = screen ? &screen->keyCommands() : nullptr;
-    const TextField* field = TextField::firstResponder();
-    if (field && field->window() == window && fieldTakes(key, commands))
-        return false;
+    TextField* field = TextField::firstResponder();
+    if (field && field->window() == window) {
+        if (fieldTakes(key, commands))
+            return false;
+        // As a touch beside the field: the edit ends, and the next Escape is the screen's.
+        if (key == QKeyCombination(Qt::Key_Escape)) {
+            field->resignFirstResponder();
+            return true;
+        }
+    }
     if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) {
         // Also without a form: Qt's own focus chain would hand the keyboard to the list.
         if (commands)

@@ -7,8 +7,8 @@ namespace ui {
 // view of a bare phone window) and:
 // - while an alert or a sheet is open over the window, hands every key to the topmost one;
 // - leaves to the text field that is editing the keys that type and edit (letters, Space, Delete,
-//   Backspace, the arrows, Enter, the Ctrl keys of a field): Escape, Tab and the Ctrl keys the
-//   screen binds pass it by;
+//   Backspace, the arrows, Enter, the Ctrl keys of a field): Tab and the Ctrl keys the screen
+//   binds pass it by, and Escape ends the edit;
 // - gives Tab and Shift+Tab to the form of the screen on top and the other keys to that screen's
 //   KeyCommands, then to its list (TableKeys);
 // - makes Escape go back on a pushed screen and cancel a modal one, by its bar's back button or

@@ -292,8 +292,11 @@ TEST_F(Keys, TheEditingFieldKeepsItsKeysAndTabGoesThroughTheFormsFields)
     type(Qt::Key_Backtab);
     EXPECT_EQ(TextField::firstResponder(), fields[0]);
 
-    // Once no field edits, the same keys are the screen's.
-    fields[0]->resignFirstResponder();
+    // Escape ends the edit, as a touch beside the field does; then the same keys are the screen's.
+    fields[0]->setText("kept");
+    type(Qt::Key_Escape);
+    EXPECT_EQ(TextField::firstResponder(), nullptr);
+    EXPECT_EQ(fields[0]->text(), "kept");
     type(Qt::Key_Space);
     EXPECT_EQ(taps, 2);
 
