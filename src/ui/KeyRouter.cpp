@@ -97,9 +97,11 @@ bool route(Window* window, const QKeyEvent* event)
     if (field && field->window() == window) {
         if (fieldTakes(key, commands))
             return false;
-        // As a touch beside the field: the edit ends, and the next Escape is the screen's.
+        // As a touch beside the field: the edit ends (unless the field takes no touches now, as
+        // while a form sends), and the next Escape is the screen's.
         if (key == QKeyCombination(Qt::Key_Escape)) {
-            field->resignFirstResponder();
+            if (ButtonPress::canPress(field))
+                field->resignFirstResponder();
             return true;
         }
     }
