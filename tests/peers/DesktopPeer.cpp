@@ -9,13 +9,15 @@ DesktopPeer::~DesktopPeer() = default;
 
 std::optional<ResolvedService> DesktopPeer::discover(const QString& deviceId, int timeoutMs)
 {
-    // The control listener is IPv4 only.
     return DnsSdBrowser::find(
         QString::fromLatin1(kControlType),
-        [&](const ResolvedService& service) {
-            return service.protocol == "IPv4" && service.txt.value("device_id") == deviceId;
-        },
-        timeoutMs);
+        [&](const ResolvedService& service) { return isControlServiceOf(service, deviceId); }, timeoutMs);
+}
+
+bool DesktopPeer::isControlServiceOf(const ResolvedService& service, const QString& deviceId)
+{
+    // The control listener is IPv4 only.
+    return service.protocol == "IPv4" && service.txt.value("device_id") == deviceId;
 }
 
 bool DesktopPeer::connectTo(const QString& address, quint16 port, const QString& localAddress)
