@@ -1,8 +1,15 @@
 #include "app/ApplicationContext.h"
 
 #include "app/ParleyAppDelegate.h"
+#include "library/PLFolderContentsViewController.h"
 #include "library/PLFolderViewController.h"
+#include "library/PLMoveFolderViewController.h"
+#include "platform/UserDefaults.h"
+#include "platform/VCardAddressBook.h"
 #include "recording/PLNewRecordingViewController.h"
+#include "recording/PLRecordingDetailViewController.h"
+#include "sharing/BackendModel.h"
+#include "sharing/PLEmailViewController.h"
 #include "sync/KTWSyncNavigationController.h"
 #include "sync/PLSyncViewController.h"
 
@@ -32,6 +39,16 @@ void ApplicationContext::setCurrentFolder(const QString& name)
     m_delegate.setCurrentFolder(name);
 }
 
+QString ApplicationContext::allRecordsSearchString() const
+{
+    return m_delegate.allRecordsSearchString();
+}
+
+void ApplicationContext::setAllRecordsSearchString(const QString& text)
+{
+    m_delegate.setAllRecordsSearchString(text);
+}
+
 PLMediaHome& ApplicationContext::mediaPlayer()
 {
     return *m_delegate.mediaPlayer();
@@ -52,24 +69,51 @@ void ApplicationContext::setRecordingRecid(const QString& recid)
     m_delegate.setRecordingRecid(recid);
 }
 
+std::unique_ptr<BackendModel> ApplicationContext::makeBackendModel()
+{
+    return std::make_unique<BackendModel>();
+}
+
+UserDefaults& ApplicationContext::userDefaults()
+{
+    return UserDefaults::standardUserDefaults();
+}
+
+std::shared_ptr<const AddressBook> ApplicationContext::addressBook()
+{
+    return std::make_shared<VCardAddressBook>(VCardAddressBook::configuredPath());
+}
+
 ui::ViewController* ApplicationContext::makeFolderListScreen()
 {
     return new PLFolderViewController(*this);
 }
 
-ui::ViewController* ApplicationContext::makeFolderContentsScreen(const FolderRecord&)
+ui::ViewController* ApplicationContext::makeFolderContentsScreen(const FolderRecord& folder)
 {
-    return nullptr;
+    auto* screen = new PLFolderContentsViewController(*this);
+    screen->setFolderDetails(folder);
+    return screen;
 }
 
-ui::ViewController* ApplicationContext::makeRecordingDetailScreen(const PLRecording&)
+ui::ViewController* ApplicationContext::makeRecordingDetailScreen(const PLRecording& recording)
 {
-    return nullptr;
+    return new PLRecordingDetailViewController(*this, recording);
 }
 
 ui::ViewController* ApplicationContext::makeNewRecordingScreen(bool record)
 {
     return new PLNewRecordingViewController(*this, record);
+}
+
+ui::ViewController* ApplicationContext::makeMoveFolderScreen(const PLRecording& recording)
+{
+    return new PLMoveFolderViewController(*this, recording);
+}
+
+ui::ViewController* ApplicationContext::makeEmailScreen(const PLRecording& recording)
+{
+    return new PLEmailViewController(recording, *this);
 }
 
 ui::ViewController* ApplicationContext::makeSyncScreen()

@@ -12,7 +12,8 @@
 #include <QNetworkReply>
 
 namespace {
-const QString kNotification = QStringLiteral("send_recording");
+// The call's name, which the reply names too.
+const QString kCall = kSendRecordingNotification;
 }
 
 BackendModel::BackendModel(QObject* parent)
@@ -66,7 +67,7 @@ void BackendModel::send(const QString& recipients, const QString& subject,
     }
 
     MultipartBody body;
-    body.addField(QStringLiteral("function"), kNotification);
+    body.addField(QStringLiteral("function"), kCall);
     body.addField(QStringLiteral("unique_id"), Device::uniqueIdentifier());
     body.addField(QStringLiteral("recipients"), recipients);
     if (sender)
@@ -136,7 +137,7 @@ void BackendModel::didFinish()
     const QVariantMap reply = root.toMap();
     const QVariant apiCall = reply.value(QStringLiteral("api_call"));
     if (root.typeId() != QMetaType::QVariantMap || apiCall.typeId() != QMetaType::QString
-        || apiCall.toString() != kNotification)
+        || apiCall.toString() != kCall)
         finish(std::nullopt);
     else
         finish(reply);
@@ -160,9 +161,9 @@ void BackendModel::postLater(std::optional<QVariantMap> reply)
         this,
         [this, reply = std::move(reply)] {
             if (reply)
-                NotificationCenter::defaultCenter().post(kNotification, this, *reply);
+                NotificationCenter::defaultCenter().post(kSendRecordingNotification, this, *reply);
             else
-                NotificationCenter::defaultCenter().post(kNotification, this);
+                NotificationCenter::defaultCenter().post(kSendRecordingNotification, this);
         },
         Qt::QueuedConnection);
 }

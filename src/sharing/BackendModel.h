@@ -11,6 +11,9 @@
 
 class QNetworkReply;
 
+// Posted once for every e-mail request; see BackendModel.
+inline const QString kSendRecordingNotification = QStringLiteral("send_recording");
+
 // The client that e-mails a recording through the web service ("send_recording"). Every request
 // ends in exactly one "send_recording" notification, posted on the main thread with this object as
 // its object: with the reply dictionary as user info when the service answered with a property

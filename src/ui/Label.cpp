@@ -6,6 +6,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace ui {
 
 Label::Label(QWidget* parent)
@@ -81,6 +83,28 @@ void Label::setBackgroundColor(const QColor& color)
     update();
 }
 
+void Label::setAdjustsFontSizeToFitWidth(bool adjusts)
+{
+    m_adjustsFontSize = adjusts;
+    update();
+}
+
+QFont Label::fittedFont() const
+{
+    QFont fitted = font();
+    if (!m_adjustsFontSize || m_lines != 1 || fitted.pixelSize() <= 0)
+        return fitted;
+    const QString line = QString(m_text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    constexpr int smallest = 8;
+    for (int size = fitted.pixelSize(); size > smallest; --size) {
+        fitted.setPixelSize(size);
+        if (QFontMetrics(fitted).horizontalAdvance(line) <= width())
+            return fitted;
+    }
+    fitted.setPixelSize(std::min(font().pixelSize(), smallest));
+    return fitted;
+}
+
 QColor Label::currentTextColor() const
 {
     if (m_highlighted && m_highlightedColor)
@@ -144,8 +168,9 @@ void Label::paintEvent(QPaintEvent*)
     if (m_text.isEmpty())
         return;
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(font());
-    const QFontMetrics fm(font());
+    const QFont drawn = fittedFont();
+    p.setFont(drawn);
+    const QFontMetrics fm(drawn);
     QStringList lines;
     if (m_lines == 1)
         lines.append(fm.elidedText(

@@ -33,6 +33,11 @@ public:
     void setShadowOffset(const QPoint& offset);
     void setNumberOfLines(int lines);
     void setBackgroundColor(const QColor& color);
+    // A one-line text too wide for the frame is drawn smaller, down to 8 points, before it is
+    // cut short.
+    void setAdjustsFontSizeToFitWidth(bool adjusts);
+    // The font the text is drawn in now.
+    QFont fittedFont() const;
     // The colour the text is drawn in now.
     QColor currentTextColor() const;
 
@@ -53,6 +58,7 @@ private:
     QPoint m_shadowOffset { 0, -1 };
     int m_lines = 1;
     QColor m_background = Qt::transparent;
+    bool m_adjustsFontSize = false;
 };
 
 } // namespace ui
