@@ -1,6 +1,7 @@
 // ui::TableView against Qt's QListView over a list model with uniform row heights, both offscreen
 // in a window of their own with the same 100,000 recording titles, rows of the same height and
 // font: a reload with its first painted frame, and scrolling through 200 pages, painting each.
+#include "BenchTimes.h"
 #include "GeneratedLibrary.h"
 
 #include "ui/Font.h"
@@ -15,31 +16,20 @@
 #include <QScrollBar>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
 namespace {
 
+using BenchTimes::median;
+using BenchTimes::milliseconds;
+
 constexpr int kRows = 100000;
 constexpr int kPages = 200;
 constexpr int kRowHeight = 44;
 const QSize kViewport(320, 416);
 const QString kCell = QStringLiteral("Title");
-
-double milliseconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // As a screen does it: data source and delegate in one, cells dequeued and given their text.
 class Titles : public ui::TableViewDataSource, public ui::TableViewDelegate {

@@ -1,7 +1,9 @@
 #include "app/ApplicationContext.h"
 
 #include "app/ParleyAppDelegate.h"
+#include "library/PLFolderContentsViewController.h"
 #include "library/PLFolderViewController.h"
+#include "library/PLMoveFolderViewController.h"
 #include "recording/PLNewRecordingViewController.h"
 #include "sync/KTWSyncNavigationController.h"
 #include "sync/PLSyncViewController.h"
@@ -32,6 +34,16 @@ void ApplicationContext::setCurrentFolder(const QString& name)
     m_delegate.setCurrentFolder(name);
 }
 
+QString ApplicationContext::allRecordsSearchString() const
+{
+    return m_delegate.allRecordsSearchString();
+}
+
+void ApplicationContext::setAllRecordsSearchString(const QString& text)
+{
+    m_delegate.setAllRecordsSearchString(text);
+}
+
 PLMediaHome& ApplicationContext::mediaPlayer()
 {
     return *m_delegate.mediaPlayer();
@@ -57,9 +69,11 @@ ui::ViewController* ApplicationContext::makeFolderListScreen()
     return new PLFolderViewController(*this);
 }
 
-ui::ViewController* ApplicationContext::makeFolderContentsScreen(const FolderRecord&)
+ui::ViewController* ApplicationContext::makeFolderContentsScreen(const FolderRecord& folder)
 {
-    return nullptr;
+    auto* screen = new PLFolderContentsViewController(*this);
+    screen->setFolderDetails(folder);
+    return screen;
 }
 
 ui::ViewController* ApplicationContext::makeRecordingDetailScreen(const PLRecording&)
@@ -70,6 +84,11 @@ ui::ViewController* ApplicationContext::makeRecordingDetailScreen(const PLRecord
 ui::ViewController* ApplicationContext::makeNewRecordingScreen(bool record)
 {
     return new PLNewRecordingViewController(*this, record);
+}
+
+ui::ViewController* ApplicationContext::makeMoveFolderScreen(const PLRecording& recording)
+{
+    return new PLMoveFolderViewController(*this, recording);
 }
 
 ui::ViewController* ApplicationContext::makeSyncScreen()

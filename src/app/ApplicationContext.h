@@ -20,20 +20,23 @@ public:
     PLFolderList& folderList() override;
     PLRecordingsDataModel& recordingsDataModel() override;
     QGeoCoordinate currentLocation() const override;
+    void setRecordingRecid(const QString& recid) override;
     // PLLibraryContext
     void setCurrentFolder(const QString& name) override;
+    QString allRecordsSearchString() const override;
+    void setAllRecordsSearchString(const QString& text) override;
     // PLRecordingContext
     PLMediaHome& mediaPlayer() override;
     bool locationServicesEnabled() const override;
     QString currentFolder() const override;
-    void setRecordingRecid(const QString& recid) override;
 
     // The screen factories: a new screen, or null while that screen is not part of the
     // application yet (a step of the restored stack is then left out).
     virtual ui::ViewController* makeFolderListScreen();
     ui::ViewController* makeFolderContentsScreen(const FolderRecord& folder) override;
-    virtual ui::ViewController* makeRecordingDetailScreen(const PLRecording& recording);
+    ui::ViewController* makeRecordingDetailScreen(const PLRecording& recording) override;
     ui::ViewController* makeNewRecordingScreen(bool record) override;
+    ui::ViewController* makeMoveFolderScreen(const PLRecording& recording) override;
     ui::ViewController* makeSyncScreen() override;
 
 private:

@@ -30,18 +30,22 @@ ParleyAppDelegate::ParleyAppDelegate(QObject* parent)
     , m_context(std::make_unique<ApplicationContext>(*this))
 {
     // The audio engine cannot show an alert itself; it asks on the main thread.
-    NotificationCenter::defaultCenter().addObserver(this, kAlertRequestNotification, [](const Notification& n) {
-        auto* alert = new ui::AlertView(n.userInfo.value(QStringLiteral("title")).toString(),
-                                        n.userInfo.value(QStringLiteral("message")).toString(), nullptr,
-                                        n.userInfo.value(QStringLiteral("cancelButtonTitle")).toString());
-        alert->show();
-    });
+    NotificationCenter::defaultCenter().addObserver(
+        this, kAlertRequestNotification, [](const Notification& n) {
+            auto* alert = new ui::AlertView(n.userInfo.value(QStringLiteral("title")).toString(),
+                n.userInfo.value(QStringLiteral("message")).toString(), nullptr,
+                n.userInfo.value(QStringLiteral("cancelButtonTitle")).toString());
+            alert->show();
+        });
 }
 
 ParleyAppDelegate::~ParleyAppDelegate()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
-    // The screens go before the objects they use.
+    // The screens go before the objects they use. The window holds only their views: the stack
+    // itself goes first, or a screen outliving its views would be handed a late folder selection
+    // while the audio engine winds down.
+    delete m_navigationController.data();
     m_window.reset();
     if (m_locationManager)
         m_locationManager->setDelegate(nullptr);
@@ -161,8 +165,8 @@ void ParleyAppDelegate::restoreNavigationStack()
 void ParleyAppDelegate::showLaunchNotices()
 {
     for (const LaunchAlert& notice : LaunchNotices::advance(UserDefaults::standardUserDefaults())) {
-        auto* alert = new ui::AlertView(notice.title, notice.message, this, notice.buttons.value(0),
-                                        notice.buttons.mid(1));
+        auto* alert = new ui::AlertView(
+            notice.title, notice.message, this, notice.buttons.value(0), notice.buttons.mid(1));
         alert->show();
     }
 }

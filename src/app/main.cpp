@@ -18,7 +18,7 @@ int main(int argc, char** argv)
 
     ParleyAppDelegate delegate;
 
-    // Closing the window, SIGTERM and SIGINT all end the run through the same exit sequence.
+    // Closing the window, SIGTERM, SIGINT and SIGHUP all end the run through the same exit sequence.
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, &QCoreApplication::quit);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &ParleyAppDelegate::applicationWillTerminate);

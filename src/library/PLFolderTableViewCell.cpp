@@ -1,31 +1,21 @@
 #include "library/PLFolderTableViewCell.h"
 
+#include "library/FolderNameField.h"
 #include "library/PLFolderTableViewCellController.h"
 #include "storage/PLFolderList.h"
 #include "ui/AlertView.h"
-#include "ui/Autoresizing.h"
-#include "ui/Font.h"
 #include "ui/ImageView.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
 
 using namespace ui;
 
-namespace {
-constexpr int kNameLeft = 50;
-} // namespace
-
 PLFolderTableViewCell::PLFolderTableViewCell(const QRect& frame, const QString& reuseIdentifier,
     PLFolderTableViewCellController* controller, QWidget* parent)
     : InlineRenameCell(frame, reuseIdentifier, controller, parent)
     , m_controller(controller)
 {
-    TextField* field = textField();
-    const QSize content = contentView()->size();
-    field->setGeometry(kNameLeft, 0, std::max(0, content.width() - kNameLeft - 10), content.height());
-    field->setBackgroundColor(Qt::white);
-    field->setFont(Font::systemFontOfSize(20));
-    Autoresizing::setMask(field, Autoresizing::FlexibleWidth | Autoresizing::FlexibleHeight);
+    placeFolderNameField(textField(), contentView()->size());
 }
 
 QString PLFolderTableViewCell::imageNameForType(const QString& type)

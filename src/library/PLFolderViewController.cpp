@@ -9,10 +9,8 @@
 #include "storage/PLFolderList.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
-#include "ui/Animation.h"
 #include "ui/Autoresizing.h"
 #include "ui/BarButtonItem.h"
-#include "ui/Keyboard.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
@@ -26,8 +24,6 @@ const QString kFolderCell = QStringLiteral("FolderCell");
 
 using ui::Theme::kViewHeight;
 using ui::Theme::kViewWidth;
-constexpr double kMoveUpSeconds = 0.3;
-constexpr double kMoveDownSeconds = 0.25;
 
 } // namespace
 
@@ -38,6 +34,7 @@ PLFolderViewController::PLFolderViewController(PLLibraryContext& context, QObjec
           ui::BarButtonItem::SystemItem::Edit, [this] { edit(); }, this))
     , m_doneButton(new ui::BarButtonItem(
           ui::BarButtonItem::SystemItem::Done, [this] { done(); }, this))
+    , m_keyboardMove(*this, m_folderTable, m_currentlyActiveTableViewCell, m_currentlyActiveTextField)
 {
     setTitle(QStringLiteral("Murmur"));
     navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::withImage(
@@ -89,17 +86,9 @@ void PLFolderViewController::viewWillAppear(bool animated)
         m_folderTable->deselectRowAtIndexPath(m_selectedIndexPath, false);
         m_selectedIndexPath = {};
     }
-    NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, kShakenNotification, [this](const Notification&) { shake(); });
-    center.addObserver(
-        this, ui::kKeyboardWillShowNotification, [this](const Notification&) { keyboardWillShow(); });
-    center.addObserver(
-        this, ui::kKeyboardWillHideNotification, [this](const Notification&) { setViewMovedDown(); });
-    // The end of the rename restores the view even where no keyboard says it hides.
-    center.addObserver(this, ui::kTextFieldTextDidEndEditingNotification, [this](const Notification& n) {
-        if (n.object && n.object == m_currentlyActiveTextField.data())
-            setViewMovedDown();
-    });
+    NotificationCenter::defaultCenter().addObserver(
+        this, kShakenNotification, [this](const Notification&) { shake(); });
+    m_keyboardMove.startObserving();
 }
 
 void PLFolderViewController::viewDidAppear(bool animated)
@@ -112,6 +101,7 @@ void PLFolderViewController::viewDidAppear(bool animated)
 void PLFolderViewController::viewWillDisappear(bool animated)
 {
     NotificationCenter::defaultCenter().removeObserver(this);
+    m_keyboardMove.stopObserving();
     ui::ViewController::viewWillDisappear(animated);
 }
 
@@ -124,15 +114,6 @@ ui::TableView* PLFolderViewController::folderTable()
 void PLFolderViewController::setCurrentlyActiveTableViewCell(ui::TableViewCell* cell)
 {
     m_currentlyActiveTableViewCell = cell;
-}
-
-ui::IndexPath PLFolderViewController::activeRow() const
-{
-    // Asked each time: rows dragged since the edit began have moved it. The table keeps the
-    // edited cell on its row even out of sight.
-    return m_folderTable && m_currentlyActiveTableViewCell
-        ? m_folderTable->indexPathForCell(m_currentlyActiveTableViewCell)
-        : ui::IndexPath();
 }
 
 PLFolderList* PLFolderViewController::folderList()
@@ -303,59 +284,15 @@ void PLFolderViewController::presentInNavigation(ui::ViewController* screen)
         presentModalViewController(new ui::NavigationController(screen), true);
 }
 
-void PLFolderViewController::keyboardWillShow()
-{
-    m_isMovedUp = true;
-    shrinkView(kMoveUpSeconds, [this] {
-        const QRect row = m_folderTable->rectForRowAtIndexPath(activeRow())
-                              .translated(0, -m_folderTable->contentOffset());
-        if (!m_folderTable->viewport()->rect().intersects(row))
-            scrollToActiveCell();
-    });
-}
-
 void PLFolderViewController::setViewMovedUp(bool movedUp)
 {
-    if (!movedUp) {
-        setViewMovedDown();
-        return;
-    }
-    // Only an on-screen keyboard covers the rows; with a physical one nothing is hidden, and a
-    // shrunk view would leave a dead band at the bottom of the window.
-    if (!ui::Keyboard::instance().isVisible())
-        return;
-    shrinkView(kMoveUpSeconds, [this] { scrollToActiveCell(); });
-}
-
-void PLFolderViewController::shrinkView(double seconds, std::function<void()> finished)
-{
-    QWidget* v = view();
-    // A running move ends at once, so that the frame read is where it was going.
-    ui::Animation::cancel(v);
-    QRect frame = v->geometry();
-    if (!m_isShrunk) {
-        m_isShrunk = true;
-        frame.setHeight(frame.height() - kKeyboardShift);
-    }
-    ui::Animation::setFrame(v, frame, seconds, std::move(finished));
+    if (movedUp)
+        m_keyboardMove.moveUp();
+    else
+        m_keyboardMove.moveDown();
 }
 
 void PLFolderViewController::setViewMovedDown()
 {
-    m_isMovedUp = false;
-    if (!m_isShrunk)
-        return;
-    m_isShrunk = false;
-    QWidget* v = view();
-    ui::Animation::cancel(v);
-    QRect frame = v->geometry();
-    frame.setHeight(frame.height() + kKeyboardShift);
-    ui::Animation::setFrame(v, frame, kMoveDownSeconds);
-}
-
-void PLFolderViewController::scrollToActiveCell()
-{
-    const ui::IndexPath row = activeRow();
-    if (row.isValid())
-        m_folderTable->scrollToRowAtIndexPath(row, ui::TableView::ScrollPosition::Middle, true);
+    m_keyboardMove.moveDown();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/KeyboardViewMove.h"
 #include "library/PLFolderTableViewCellController.h"
 #include "library/TouchDelegate.h"
 #include "library/TouchTableView.h"
@@ -12,8 +13,6 @@
 #include "ui/ViewController.h"
 
 #include <QPointer>
-
-#include <functional>
 
 class PLLibraryContext;
 
@@ -33,9 +32,6 @@ class PLFolderViewController : public ui::ViewController,
                                public PLFolderTableViewCellController {
     Q_OBJECT
 public:
-    // How far the view shrinks while the keyboard shows.
-    static constexpr int kKeyboardShift = 172;
-
     explicit PLFolderViewController(PLLibraryContext& context, QObject* parent = nullptr);
     ~PLFolderViewController() override;
 
@@ -51,7 +47,7 @@ public:
     ui::IndexPath currentDeletePath() const { return m_currentDeletePath; }
     ui::IndexPath selectedIndexPath() const { return m_selectedIndexPath; }
     ui::TextField* currentlyActiveTextField() const { return m_currentlyActiveTextField; }
-    bool isMovedUp() const { return m_isMovedUp; }
+    bool isMovedUp() const { return m_keyboardMove.isMovedUp(); }
 
     // PLFolderTableViewCellController
     void setCurrentlyActiveTextField(ui::TextField* field) override { m_currentlyActiveTextField = field; }
@@ -95,13 +91,6 @@ protected:
     void viewWillDisappear(bool animated) override;
 
 private:
-    void keyboardWillShow();
-    // Shrinks the view for the keyboard unless it already is; the keyboard notice and a rename
-    // near the bottom both ask, in either order, and the view must shrink once.
-    void shrinkView(double seconds, std::function<void()> finished);
-    // The row of the cell being edited, else an invalid path.
-    ui::IndexPath activeRow() const;
-    void scrollToActiveCell();
     void presentInNavigation(ui::ViewController* screen);
     FolderRecord recordForRow(int row) const;
 
@@ -113,6 +102,5 @@ private:
     QPointer<ui::TextField> m_currentlyActiveTextField;
     QPointer<ui::TableViewCell> m_currentlyActiveTableViewCell;
     ui::IndexPath m_selectedIndexPath;
-    bool m_isMovedUp = false;
-    bool m_isShrunk = false;
+    KeyboardViewMove m_keyboardMove;
 };

@@ -74,6 +74,17 @@ void PLRecordingTableViewCell::prepareCellForDeleteButton(bool showing)
     }
 }
 
+void PLRecordingTableViewCell::prepareForReuse()
+{
+    // A cell that left its row while a delete button showed (the row deleted, the list reloaded)
+    // would show the next recording without its date and length.
+    for (Label* label : { m_dateField, m_playtimeField }) {
+        Animation::cancel(label);
+        label->resize(kLabelWidth, label->height());
+    }
+    InlineRenameCell::prepareForReuse();
+}
+
 void PLRecordingTableViewCell::renameEnded(TextField* field)
 {
     if (m_controller)

@@ -28,6 +28,7 @@ public:
     // Over 0.3 seconds the date and length narrow to nothing (a delete button is about to show)
     // or widen back to 100 points.
     void prepareCellForDeleteButton(bool showing);
+    void prepareForReuse() override;
 
 protected:
     // Hands the new title to the screen.

@@ -41,6 +41,7 @@ TerminationSignals::TerminationSignals(QObject* parent)
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGTERM, &action, &m_previousTerm);
     ::sigaction(SIGINT, &action, &m_previousInt);
+    ::sigaction(SIGHUP, &action, &m_previousHup);
 
     m_notifier = new QSocketNotifier(m_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readSignals);
@@ -53,6 +54,7 @@ TerminationSignals::~TerminationSignals()
     delete m_notifier;
     ::sigaction(SIGTERM, &m_previousTerm, nullptr);
     ::sigaction(SIGINT, &m_previousInt, nullptr);
+    ::sigaction(SIGHUP, &m_previousHup, nullptr);
     writeEnd = m_previousWriteEnd;
     ::close(m_pipe[0]);
     ::close(m_pipe[1]);

@@ -6,11 +6,12 @@
 
 class QSocketNotifier;
 
-// Turns SIGTERM and SIGINT into a Qt signal on the thread that made this object, so the
+// Turns SIGTERM, SIGINT and SIGHUP into a Qt signal on the thread that made this object, so the
 // application can run its exit sequence (saving state) before it quits, as when the desktop
-// session ends. The C handler only writes the signal number to a pipe; everything else happens
-// in the event loop. While the object lives, these signals no longer end the process by themselves;
-// the handlers that were there before come back when it goes.
+// session ends or the terminal it was started from is closed. The C handler only writes the
+// signal number to a pipe; everything else happens in the event loop. While the object lives,
+// these signals no longer end the process by themselves; the handlers that were there before
+// come back when it goes.
 class TerminationSignals : public QObject
 {
     Q_OBJECT
@@ -31,4 +32,5 @@ private:
     QSocketNotifier* m_notifier = nullptr;
     struct sigaction m_previousTerm = {};
     struct sigaction m_previousInt = {};
+    struct sigaction m_previousHup = {};
 };

@@ -430,6 +430,11 @@ void PLNewRecordingViewController::done()
         closeScreen();
         return;
     }
+    // The row is stored already, with the folder chosen then.
+    if (m_saver.awaitsFiling()) {
+        fileStoredRecording();
+        return;
+    }
     if (!m_pickerFolders.isEmpty())
         showPicker(true);
     else
@@ -467,6 +472,11 @@ void PLNewRecordingViewController::pickerDone(ui::BarButtonItem* sender)
         showAlert(kSaveError);
         return;
     }
+    fileStoredRecording();
+}
+
+void PLNewRecordingViewController::fileStoredRecording()
+{
     if (!m_saver.fileRecording("Picker Done copy error %@", "Picker Done sourcePath: %@ destPath: %@")) {
         showAlert(kSaveError);
         return;

@@ -133,6 +133,8 @@ private:
     ui::AlertView* ask(const QString& title, const QString& message, const QString& cancelButton,
         const QString& otherButton);
     void askUnknownLocation(const QString& folder, double audioLength);
+    // Files the temporary audio under the row stored last and closes; the save-error alert else.
+    void fileStoredRecording();
     void closeScreen();
 
     PLRecordingContext& m_context;

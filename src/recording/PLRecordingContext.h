@@ -5,7 +5,12 @@
 
 class PLFolderList;
 class PLMediaHome;
+class PLRecording;
 class PLRecordingsDataModel;
+
+namespace ui {
+class ViewController;
+}
 
 // What the recording screens need of the application: the shared audio engine, folder list and
 // recordings store, the device's position and whether it may be used, and the saved navigation
@@ -27,4 +32,8 @@ public:
     virtual QString currentFolder() const = 0;
     // The recording to reopen at the next launch: the one just stored.
     virtual void setRecordingRecid(const QString& recid) = 0;
+
+    // A new screen that files the recording in another folder, to be presented in a navigation
+    // controller of its own; null when that screen is not part of this build.
+    virtual ui::ViewController* makeMoveFolderScreen(const PLRecording& recording) = 0;
 };

@@ -71,6 +71,11 @@ int RecordingSaver::insertRow(const RecordingRowWriter::Row& row, const char* pr
     return recid;
 }
 
+bool RecordingSaver::awaitsFiling() const
+{
+    return m_storedRecid != -1 && UnfiledRecording::waitsForRow(m_storedRecid);
+}
+
 bool RecordingSaver::fileRecording(const char* errorMessage, const char* pathsMessage)
 {
     const QString source = Paths::temporaryRecordingPath();
@@ -79,7 +84,7 @@ bool RecordingSaver::fileRecording(const char* errorMessage, const char* pathsMe
     if (!RecordingFileMover::file(source, destination, RecordingFileMover::Mode::Move, &error)) {
         Log::write(errorMessage, error);
         Log::write(pathsMessage, source, destination);
-        UnfiledRecording::keepForRow(m_storedRecid);
+        UnfiledRecording::keepForRow(m_storedRecid, m_storedRow);
         return false;
     }
     UnfiledRecording::forget();
@@ -100,5 +105,5 @@ void RecordingSaver::storeAtQuit(double audioLength, const QString& title)
             RecordingFileMover::Mode::Copy, &error))
         UnfiledRecording::forget();
     else
-        UnfiledRecording::keepForRow(stored.recid);
+        UnfiledRecording::keepForRow(stored.recid, m_storedRow);
 }

@@ -36,6 +36,9 @@ public:
     // the store. On failure logs errorMessage (with the reason) and pathsMessage (with both paths),
     // and the audio waits for that row.
     bool fileRecording(const char* errorMessage, const char* pathsMessage);
+    // The temporary audio still waits for the row stored last, since filing it failed: saving
+    // again files it under that row rather than storing a second one.
+    bool awaitsFiling() const;
     // The recording the temporary file holds when the application quits: stored in no folder,
     // whatever the position, and its audio copied under the row's name; the temporary file stays
     // until the screen is next shown. Audio that cannot be stored or copied waits; audio that

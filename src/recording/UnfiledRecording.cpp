@@ -35,11 +35,15 @@ RecordingRowWriter::Row rowFrom(const QVariantMap& kept)
 }
 } // namespace
 
-void UnfiledRecording::keepForRow(int recid)
+void UnfiledRecording::keepForRow(int recid, const std::optional<RecordingRowWriter::Row>& row)
 {
     UserDefaults& defaults = UserDefaults::standardUserDefaults();
     defaults.setObject(QString::number(recid), kRecidKey);
-    defaults.removeObjectForKey(kRowKey);
+    // The row's values make the store's record once the audio is filed.
+    if (row)
+        defaults.setObject(dictionary(*row), kRowKey);
+    else
+        defaults.removeObjectForKey(kRowKey);
     defaults.synchronize();
 }
 
@@ -57,6 +61,11 @@ bool UnfiledRecording::isWaiting()
     return defaults.objectForKey(kRecidKey).isValid() || defaults.objectForKey(kRowKey).isValid();
 }
 
+bool UnfiledRecording::waitsForRow(int recid)
+{
+    return UserDefaults::standardUserDefaults().stringForKey(kRecidKey) == QString::number(recid);
+}
+
 bool UnfiledRecording::file(PLRecordingsDataModel* store)
 {
     if (!isWaiting())
@@ -68,18 +77,21 @@ bool UnfiledRecording::file(PLRecordingsDataModel* store)
     }
     const UserDefaults& defaults = UserDefaults::standardUserDefaults();
     QString recid = defaults.stringForKey(kRecidKey);
-    std::optional<PLRecording> newRecord;
+    const QVariant kept = defaults.objectForKey(kRowKey);
+    std::optional<RecordingRowWriter::Row> row;
+    if (kept.isValid())
+        row = rowFrom(kept.toMap());
     if (recid.isEmpty()) {
-        const RecordingRowWriter::Row row = rowFrom(defaults.objectForKey(kRowKey).toMap());
+        if (!row)
+            row = rowFrom({});
         const int stored
-            = RecordingRowWriter::insert(row, "Couldn't prepare the statement for kept audio: %d %s");
+            = RecordingRowWriter::insert(*row, "Couldn't prepare the statement for kept audio: %d %s");
         if (stored == -1) {
             Log::write("Keeping the audio of an unsaved recording at %@", temporary);
             return false;
         }
-        keepForRow(stored);
+        keepForRow(stored, row);
         recid = QString::number(stored);
-        newRecord = RecordingRowWriter::record(stored, row);
     }
 
     QString error;
@@ -90,8 +102,9 @@ bool UnfiledRecording::file(PLRecordingsDataModel* store)
         if (RecordingFileMover::file(temporary, destination, RecordingFileMover::Mode::Move, &error)) {
             Log::write("Filed the audio of recording %@ as %@", recid, destination);
             forget();
-            if (newRecord && store && destination == own)
-                store->addRecording(*newRecord);
+            // A row stored in this run that the store has not seen yet: a fresh load would show it.
+            if (row && store && store->recordingForRecid(recid).isNull())
+                store->addRecording(RecordingRowWriter::record(recid.toInt(), *row));
             return true;
         }
     }

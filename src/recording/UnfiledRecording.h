@@ -2,6 +2,8 @@
 
 #include "recording/RecordingRowWriter.h"
 
+#include <optional>
+
 class PLRecordingsDataModel;
 
 // Audio in the temporary file that belongs to a recording the user saved but that could not be
@@ -11,14 +13,15 @@ class PLRecordingsDataModel;
 // recorded over.
 class UnfiledRecording {
 public:
-    // The temporary file holds the audio of row recid.
-    static void keepForRow(int recid);
+    // The temporary file holds the audio of row recid, stored from row when it is given.
+    static void keepForRow(int recid, const std::optional<RecordingRowWriter::Row>& row = std::nullopt);
     // The temporary file holds the audio of a recording whose row could not be stored.
     static void keepWithoutRow(const RecordingRowWriter::Row& row);
     static bool isWaiting();
-    // Stores the waiting row first if it has none yet (and adds its record to the store, when one
-    // is given and the audio takes the row's name), then files the audio under the row's name, or
-    // else aside as "unfiled-<id>.caf", a name no recording uses. True when nothing waits any more
+    static bool waitsForRow(int recid);
+    // Stores the waiting row first if it has none yet, then files the audio under the row's name,
+    // or else aside as "unfiled-<id>.caf", a name no recording uses, and adds the row's record to
+    // the store, when one is given that does not have it yet. True when nothing waits any more
     // (also when nothing waited).
     static bool file(PLRecordingsDataModel* store = nullptr);
     // Nothing waits any more: the temporary file's audio was filed under its row.

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -23,12 +24,13 @@ icu::Locale icuLocale(const QLocale& locale)
 std::unique_ptr<icu::TimeZone> icuTimeZone(const QTimeZone& zone, const QDateTime& at)
 {
     const QByteArray id = zone.id();
-    std::unique_ptr<icu::TimeZone> tz(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id.constData())));
+    std::unique_ptr<icu::TimeZone> tz(
+        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id.constData())));
     if (*tz != icu::TimeZone::getUnknown())
         return tz;
     // Qt also knows zones by offset alone ("UTC+01:00") and POSIX rules that ICU has no name for.
-    return std::make_unique<icu::SimpleTimeZone>(zone.offsetFromUtc(at) * 1000,
-                                                 icu::UnicodeString::fromUTF8(id.constData()));
+    return std::make_unique<icu::SimpleTimeZone>(
+        zone.offsetFromUtc(at) * 1000, icu::UnicodeString::fromUTF8(id.constData()));
 }
 
 QTimeZone orSystemZone(const QTimeZone& zone)
@@ -38,24 +40,47 @@ QTimeZone orSystemZone(const QTimeZone& zone)
 
 } // namespace
 
-QString formatDate(const QDateTime& date, const QString& pattern, const QTimeZone& zone, const QLocale& locale)
+QString formatDate(
+    const QDateTime& date, const QString& pattern, const QTimeZone& zone, const QLocale& locale)
 {
     if (!date.isValid())
         return {};
     const QTimeZone z = orSystemZone(zone);
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat formatter(
-        icu::UnicodeString(reinterpret_cast<const UChar*>(pattern.utf16()), static_cast<int32_t>(pattern.size())),
-        icuLocale(locale), status);
-    if (U_FAILURE(status))
-        return {};
-    formatter.adoptTimeZone(icuTimeZone(z, date).release());
+    // Making a formatter and its zone costs far more than formatting, and a list of dates asks for
+    // the same ones again and again. A zone that ICU knows only by its offset is made again
+    // whenever the offset differs.
+    struct Formatter {
+        QString pattern;
+        QString locale;
+        QByteArray zone;
+        std::optional<int> offset; // for a zone known by its offset only
+        std::unique_ptr<icu::SimpleDateFormat> format;
+    };
+    thread_local Formatter last;
+    const bool reusable = last.format && last.pattern == pattern && last.locale == locale.name()
+        && last.zone == z.id() && (!last.offset || *last.offset == z.offsetFromUtc(date));
+    if (!reusable) {
+        UErrorCode status = U_ZERO_ERROR;
+        auto format = std::make_unique<icu::SimpleDateFormat>(
+            icu::UnicodeString(
+                reinterpret_cast<const UChar*>(pattern.utf16()), static_cast<int32_t>(pattern.size())),
+            icuLocale(locale), status);
+        if (U_FAILURE(status))
+            return {};
+        std::unique_ptr<icu::TimeZone> tz = icuTimeZone(z, date);
+        std::optional<int> offset;
+        if (dynamic_cast<icu::SimpleTimeZone*>(tz.get()))
+            offset = z.offsetFromUtc(date);
+        format->adoptTimeZone(tz.release());
+        last = { pattern, locale.name(), z.id(), offset, std::move(format) };
+    }
     icu::UnicodeString text;
-    formatter.format(static_cast<UDate>(date.toMSecsSinceEpoch()), text);
+    last.format->format(static_cast<UDate>(date.toMSecsSinceEpoch()), text);
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
-QString relativeDate(const QDateTime& date, const QDateTime& now, const QTimeZone& zone, const QLocale& locale)
+QString relativeDate(
+    const QDateTime& date, const QDateTime& now, const QTimeZone& zone, const QLocale& locale)
 {
     if (!date.isValid() || !now.isValid())
         return {};

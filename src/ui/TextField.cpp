@@ -104,6 +104,9 @@ void TextField::setBorderStyle(BorderStyle style)
 
 void TextField::setTextColor(const QColor& color)
 {
+    // A style sheet set again costs a restyle; table rows set their colour at every reuse.
+    if (color == m_textColor)
+        return;
     m_textColor = color;
     updateStyle();
 }

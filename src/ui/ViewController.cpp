@@ -4,6 +4,7 @@
 #include "ui/BarButtonItem.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/TextField.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -122,6 +123,10 @@ void ViewController::presentModalViewController(ViewController* controller, bool
     ViewController* host = container();
     while (host->m_modal)
         host = host->m_modal->container();
+    // The covered screen gives up the keyboard, as its view leaves the sight: an edit there ends,
+    // and is applied, now and while that screen still hears of it.
+    if (TextField* field = TextField::firstResponder(); field && host->view()->isAncestorOf(field))
+        field->resignFirstResponder();
 
     controller->setParent(host);
     controller->m_presenter = host;

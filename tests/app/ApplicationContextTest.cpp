@@ -1,6 +1,8 @@
 #include "app/ApplicationContext.h"
 #include "app/ParleyAppDelegate.h"
+#include "library/PLFolderContentsViewController.h"
 #include "library/PLFolderViewController.h"
+#include "library/PLMoveFolderViewController.h"
 #include "recording/PLNewRecordingViewController.h"
 #include "storage/PLFolderList.h"
 #include "sync/KTWSyncNavigationController.h"
@@ -35,6 +37,11 @@ TEST(ApplicationContextTest, ReachesTheDelegatesObjectsAndMakesTheScreens)
     EXPECT_EQ(delegate.currentFolder(), "Work");
     recording.setRecordingRecid("12");
     EXPECT_EQ(delegate.recordingRecid(), "12");
+    library.setRecordingRecid(QString());
+    EXPECT_TRUE(delegate.recordingRecid().isNull());
+    library.setAllRecordsSearchString("meeting");
+    EXPECT_EQ(delegate.allRecordsSearchString(), "meeting");
+    EXPECT_EQ(library.allRecordsSearchString(), "meeting");
     delegate.setLocationServicesEnabled(true);
     EXPECT_TRUE(recording.locationServicesEnabled());
     EXPECT_FALSE(recording.currentLocation().isValid()); // location is off in this test's settings
@@ -43,13 +50,22 @@ TEST(ApplicationContextTest, ReachesTheDelegatesObjectsAndMakesTheScreens)
     EXPECT_TRUE(qobject_cast<PLFolderViewController*>(folders.get()));
     std::unique_ptr<ui::ViewController> newRecording(library.makeNewRecordingScreen(true));
     EXPECT_TRUE(qobject_cast<PLNewRecordingViewController*>(newRecording.get()));
+    const FolderRecord work = makeFolderRecord({ { "name", "Work" }, { "type", "Standard" } });
+    std::unique_ptr<ui::ViewController> contents(library.makeFolderContentsScreen(work));
+    auto* contentsScreen = qobject_cast<PLFolderContentsViewController*>(contents.get());
+    ASSERT_TRUE(contentsScreen);
+    EXPECT_EQ(contentsScreen->folderDetails(), work);
+    const PLRecording memo({ { "recid", "3" }, { "title", "Memo" } });
+    std::unique_ptr<ui::ViewController> move(recording.makeMoveFolderScreen(memo));
+    auto* moveScreen = qobject_cast<PLMoveFolderViewController*>(move.get());
+    ASSERT_TRUE(moveScreen);
+    EXPECT_TRUE(moveScreen->recording().sharesRecordWith(memo));
     std::unique_ptr<ui::ViewController> syncScreen(library.makeSyncScreen());
     auto* coordinator = qobject_cast<KTWSyncNavigationController*>(syncScreen.get());
     ASSERT_TRUE(coordinator);
     EXPECT_TRUE(qobject_cast<PLSyncViewController*>(coordinator->topViewController()));
     // Screens that are not built yet are simply not opened.
-    EXPECT_EQ(library.makeFolderContentsScreen(makeFolderRecord({})), nullptr);
-    EXPECT_EQ(context.makeRecordingDetailScreen(PLRecording()), nullptr);
+    EXPECT_EQ(library.makeRecordingDetailScreen(PLRecording()), nullptr);
 }
 
 } // namespace

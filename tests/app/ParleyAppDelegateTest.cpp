@@ -4,6 +4,9 @@
 #include "app/ParleyAppDelegate.h"
 #include "app/ApplicationContext.h"
 #include "codec/AiffcFile.h"
+#include "library/PLFolderContentsViewController.h"
+#include "library/PLFolderViewController.h"
+#include "library/PLRecordingTableViewCell.h"
 #include "platform/BuildSettings.h"
 #include "platform/LocationManager.h"
 #include "platform/Paths.h"
@@ -14,11 +17,16 @@
 #include "ui/Animation.h"
 #include "ui/Application.h"
 #include "ui/NavigationController.h"
+#include "ui/SearchBar.h"
+#include "ui/TableView.h"
+#include "ui/TextField.h"
+#include "ui/TouchSimulator.h"
 
 #include "LogCapture.h"
 #include "TempHome.h"
 #include "TestLibrary.h"
 
+#include <QPointer>
 #include <QTest>
 #include <QUrl>
 
@@ -27,8 +35,7 @@
 namespace {
 
 // Each screen the delegate makes is a plain one that remembers what it was made for.
-class Opened : public ui::ViewController
-{
+class Opened : public ui::ViewController {
 public:
     explicit Opened(const QString& what) { setTitle(what); }
 };
@@ -55,8 +62,7 @@ private:
     QList<FolderRecord>& m_contentsRecords;
 };
 
-class ParleyAppDelegateTest : public ::testing::Test
-{
+class ParleyAppDelegateTest : public ::testing::Test {
 protected:
     ParleyAppDelegateTest()
     {
@@ -104,9 +110,10 @@ protected:
 
 TEST_F(ParleyAppDelegateTest, RebuildsTheStackOpenAtTheLastExit)
 {
-    library.insertMany({{"Standup", "Work"}, {"Idea", ""}});
-    const QVariantList folders{QVariantMap{{"name", "Work"}, {"type", "Standard"}}};
-    const QVariantMap notices{{"first_run", "NO"}, {"first_run_103", "NO"}, {"launch_count_200", "3"}};
+    library.insertMany({ { "Standup", "Work" }, { "Idea", "" } });
+    const QVariantList folders { QVariantMap { { "name", "Work" }, { "type", "Standard" } } };
+    const QVariantMap notices { { "first_run", "NO" }, { "first_run_103", "NO" },
+        { "launch_count_200", "3" } };
     struct Case {
         const char* what;
         QVariant currentFolder;
@@ -114,13 +121,13 @@ TEST_F(ParleyAppDelegateTest, RebuildsTheStackOpenAtTheLastExit)
         QStringList stack;
     };
     const Case cases[] = {
-        {"nothing open", {}, {}, {"folders"}},
-        {"a folder", "Work", {}, {"folders", "contents Work"}},
-        {"a recording in a folder", "Work", "1", {"folders", "contents Work", "detail 1"}},
-        {"All Recordings, not in the list", kAllRecordings, {}, {"folders", "contents All Recordings"}},
-        {"a recording without a folder", {}, "2", {"folders", "contents All Recordings", "detail 2"}},
-        {"a folder that is gone", "Gone", "2", {"folders", "detail 2"}},
-        {"a recording that is gone", "Work", "99", {"folders", "contents Work"}},
+        { "nothing open", {}, {}, { "folders" } },
+        { "a folder", "Work", {}, { "folders", "contents Work" } },
+        { "a recording in a folder", "Work", "1", { "folders", "contents Work", "detail 1" } },
+        { "All Recordings, not in the list", kAllRecordings, {}, { "folders", "contents All Recordings" } },
+        { "a recording without a folder", {}, "2", { "folders", "contents All Recordings", "detail 2" } },
+        { "a folder that is gone", "Gone", "2", { "folders", "detail 2" } },
+        { "a recording that is gone", "Work", "99", { "folders", "contents Work" } },
     };
     for (const Case& c : cases) {
         UserDefaults& defaults = UserDefaults::standardUserDefaults();
@@ -140,6 +147,56 @@ TEST_F(ParleyAppDelegateTest, RebuildsTheStackOpenAtTheLastExit)
     }
 }
 
+TEST_F(ParleyAppDelegateTest, AFolderOpenedFromTheListIsReopenedWithItsSearchText)
+{
+    library.insertMany({ { "Standup", "Work", 3000 }, { "Idea", "Work", 2000 }, { "Other", "", 1000 } });
+    store({ { "folders", QVariantList { QVariantMap { { "name", "Work" }, { "type", "Standard" } } } },
+        { "first_run", "NO" }, { "first_run_103", "NO" }, { "launch_count_200", "3" } });
+    auto shownTitles = [](PLFolderContentsViewController* screen) {
+        QStringList titles;
+        ui::TableView* table = screen->folderTable();
+        for (int row = 0; row < table->numberOfRowsInSection(0); ++row) {
+            auto* cell = static_cast<PLRecordingTableViewCell*>(
+                table->cellForRowAtIndexPath(ui::IndexPath::forRow(row)));
+            titles.append(cell ? cell->textField()->text() : QString());
+        }
+        return titles;
+    };
+    auto contentsOnTop = [this] {
+        return qobject_cast<PLFolderContentsViewController*>(
+            delegate->navigationController()->topViewController());
+    };
+
+    delegate = std::make_unique<ParleyAppDelegate>();
+    delegate->applicationDidFinishLaunching();
+    auto* list = qobject_cast<PLFolderViewController*>(delegate->navigationController()->topViewController());
+    ASSERT_TRUE(list);
+    ui::TouchSimulator::tap(list->folderTable()->cellForRowAtIndexPath(ui::IndexPath::forRow(1)));
+    PLFolderContentsViewController* contents = contentsOnTop();
+    ASSERT_TRUE(contents);
+    EXPECT_EQ(contents->folderDetails(), delegate->folderList()->folderNamed("Work"));
+    EXPECT_EQ(shownTitles(contents), (QStringList { "Standup", "Idea" }));
+    QTest::keyClicks(contents->searchBar()->textField(), "ide");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownTitles(contents) == QStringList { "Idea" }; }, 5000));
+    // Quit with the folder on top, then launch again.
+    delegate->applicationWillTerminate();
+    delegate.reset();
+
+    delegate = std::make_unique<ParleyAppDelegate>();
+    delegate->applicationDidFinishLaunching();
+    ASSERT_EQ(delegate->navigationController()->viewControllers().size(), 2);
+    contents = contentsOnTop();
+    ASSERT_TRUE(contents);
+    EXPECT_EQ(contents->folderDetails(), delegate->folderList()->folderNamed("Work"));
+    EXPECT_EQ(contents->searchBar()->text(), "ide");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownTitles(contents) == QStringList { "Idea" }; }, 5000));
+    EXPECT_EQ(delegate->currentFolder(), "Work");
+    // The screens go with the run, before the shared objects they use.
+    const QPointer<PLFolderContentsViewController> watched(contents);
+    delegate.reset();
+    EXPECT_TRUE(watched.isNull());
+}
+
 TEST_F(ParleyAppDelegateTest, ReviewNowOpensTheReviewPage)
 {
     QList<QUrl> opened;
@@ -147,17 +204,17 @@ TEST_F(ParleyAppDelegateTest, ReviewNowOpensTheReviewPage)
         opened.append(url);
         return true;
     });
-    store({{"first_run", "NO"}, {"first_run_103", "NO"}, {"launch_count_200", "2"}});
+    store({ { "first_run", "NO" }, { "first_run_103", "NO" }, { "launch_count_200", "2" } });
     launch();
     ASSERT_EQ(ui::AlertView::visible().size(), 1);
     ui::AlertView* review = ui::AlertView::visible().first();
     EXPECT_EQ(review->title(), "Thank You For Purchasing Murmur!");
     review->tapButtonAtIndex(1);
-    EXPECT_EQ(opened, QList<QUrl>{QUrl(BuildSettings::reviewUrl())});
+    EXPECT_EQ(opened, QList<QUrl> { QUrl(BuildSettings::reviewUrl()) });
 
     // "Later" opens nothing, and the prompt does not come again.
     delegate.reset();
-    store({{"launch_count_200", "2"}});
+    store({ { "launch_count_200", "2" } });
     launch();
     ASSERT_EQ(ui::AlertView::visible().size(), 1);
     ui::AlertView::visible().first()->tapButtonAtIndex(0);

@@ -31,6 +31,9 @@ public:
     PLRecordingsDataModel& recordingsDataModel() override { return *store; }
     QGeoCoordinate currentLocation() const override { return location; }
     void setCurrentFolder(const QString& name) override { currentFolder = name; }
+    void setRecordingRecid(const QString& recid) override { recordingRecid = recid; }
+    QString allRecordsSearchString() const override { return allRecordsText; }
+    void setAllRecordsSearchString(const QString& text) override { allRecordsText = text; }
 
     ui::ViewController* makeNewRecordingScreen(bool record) override
     {
@@ -44,6 +47,13 @@ public:
         if (!hasScreenFactories)
             return nullptr;
         openedFolders.append(folder);
+        return new ui::ViewController;
+    }
+    ui::ViewController* makeRecordingDetailScreen(const PLRecording& recording) override
+    {
+        if (!hasScreenFactories)
+            return nullptr;
+        openedRecordings.append(recording);
         return new ui::ViewController;
     }
 
@@ -66,9 +76,12 @@ public:
     std::unique_ptr<PLRecordingsDataModel> store;
     QGeoCoordinate location;
     std::optional<QString> currentFolder;
+    std::optional<QString> recordingRecid;
+    QString allRecordsText;
     bool hasScreenFactories = true;
     QList<bool> recordFlags;
     QList<FolderRecord> openedFolders;
+    QList<PLRecording> openedRecordings;
     int syncScreens = 0;
 };
 

@@ -267,6 +267,35 @@ TEST_F(FolderListTest, ComposeAndShakeOpenTheRecordingScreenOnlyWhileShowing)
     EXPECT_EQ(context.recordFlags.size(), 2);
 }
 
+// A screen presented over the list takes its view out of sight: a rename under way there ends and
+// is applied at once, not later, when a field of the new screen happens to begin an edit, while
+// that screen offers the folders by their old names.
+TEST_F(FolderListTest, ARenameUnderWayIsAppliedWhenAScreenCoversTheList)
+{
+    show({ folder("Work") });
+    const std::pair<const char*, std::function<void()>> presenters[] = {
+        { "compose", [this] { screen->compose(); } },
+        { "add folder", [this] { screen->addFolder(); } },
+    };
+    for (const auto& [what, present] : presenters) {
+        SCOPED_TRACE(what);
+        screen->edit();
+        ui::TextField* field = cell(1)->textField();
+        ui::TouchSimulator::tap(field);
+        ASSERT_TRUE(field->isFirstResponder());
+        QTest::keyClick(field, Qt::Key_End);
+        QTest::keyClicks(field, "!");
+        const QString renamed = field->text();
+
+        present();
+        ASSERT_TRUE(screen->modalViewController());
+        EXPECT_EQ(ui::TextField::firstResponder(), nullptr);
+        EXPECT_EQ(storedNames(), QStringList { renamed });
+        screen->modalViewController()->dismissModalViewController(false);
+        screen->done();
+    }
+}
+
 TEST_F(FolderListTest, TheSyncButtonPresentsTheSyncScreen)
 {
     show({});
@@ -333,11 +362,11 @@ TEST_F(KeyboardMoveTest, AnOnScreenKeyboardShrinksTheViewOnceUntilTheEditEnds)
                 ui::IndexPath::forRow(5), ui::TableView::ScrollPosition::None, false);
             ASSERT_TRUE(cell(5));
             ASSERT_TRUE(cell(5)->textField()->becomeFirstResponder());
-            EXPECT_EQ(shrunkBy(), keyboardFirst ? PLFolderViewController::kKeyboardShift : 0);
+            EXPECT_EQ(shrunkBy(), keyboardFirst ? KeyboardViewMove::kShift : 0);
             EXPECT_EQ(screen->isMovedUp(), keyboardFirst);
             if (!keyboardFirst)
                 ui::Keyboard::instance().setVisible(true);
-            EXPECT_EQ(shrunkBy(), PLFolderViewController::kKeyboardShift);
+            EXPECT_EQ(shrunkBy(), KeyboardViewMove::kShift);
             EXPECT_TRUE(screen->isMovedUp());
             EXPECT_TRUE(table()->visibleCells().contains(cell(5)));
 

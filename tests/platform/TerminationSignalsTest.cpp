@@ -17,15 +17,17 @@ void (*currentHandler(int signalNumber))(int)
 }
 } // namespace
 
-TEST(TerminationSignals, TermAndIntArriveInTheEventLoopAndTheOldHandlersComeBack)
+TEST(TerminationSignals, TermIntAndHupArriveInTheEventLoopAndTheOldHandlersComeBack)
 {
-    ASSERT_EQ(currentHandler(SIGTERM), SIG_DFL);
-    ASSERT_EQ(currentHandler(SIGINT), SIG_DFL);
+    // SIGHUP: the terminal the application was started from was closed.
+    const int signalNumbers[] = { SIGTERM, SIGINT, SIGHUP };
+    for (int signalNumber : signalNumbers)
+        ASSERT_EQ(currentHandler(signalNumber), SIG_DFL) << signalNumber;
     {
         TerminationSignals signals;
         ASSERT_TRUE(signals.isActive());
         QSignalSpy spy(&signals, &TerminationSignals::terminationRequested);
-        for (int signalNumber : {SIGTERM, SIGINT, SIGTERM}) {
+        for (int signalNumber : { SIGTERM, SIGINT, SIGHUP, SIGTERM }) {
             SCOPED_TRACE(signalNumber);
             const qsizetype before = spy.size();
             ASSERT_EQ(::kill(::getpid(), signalNumber), 0); // this process survives it
@@ -34,8 +36,8 @@ TEST(TerminationSignals, TermAndIntArriveInTheEventLoopAndTheOldHandlersComeBack
             EXPECT_EQ(spy.last().at(0).toInt(), signalNumber);
         }
     }
-    EXPECT_EQ(currentHandler(SIGTERM), SIG_DFL);
-    EXPECT_EQ(currentHandler(SIGINT), SIG_DFL);
+    for (int signalNumber : signalNumbers)
+        EXPECT_EQ(currentHandler(signalNumber), SIG_DFL) << signalNumber;
 }
 
 TEST(TerminationSignals, AReceiverMayDeleteTheWatcherFromItsSlot)

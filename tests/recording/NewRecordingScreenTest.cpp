@@ -521,8 +521,33 @@ TEST_F(NewRecordingScreenTest, AFailedMoveShowsTheAlertAndKeepsTheAudio)
     EXPECT_EQ(QFileInfo(Paths::recordingPath(1)).size(), recorded);
     EXPECT_FALSE(QFile::exists(Paths::temporaryRecordingPath()));
     EXPECT_FALSE(UserDefaults::standardUserDefaults().objectForKey("unfiledRecordingRecid").isValid());
+    EXPECT_EQ(delegate->recordingsDataModel()->recordingForRecid("1").title(),
+        TestLibrary::sqlite3("SELECT title FROM recordings"));
     NotificationCenter::defaultCenter().post(QStringLiteral("UIApplicationWillTerminateNotification"));
     EXPECT_EQ(TestLibrary::sqlite3("SELECT count(*) FROM recordings"), "1");
+}
+
+TEST_F(NewRecordingScreenTest, SaveAgainAfterAFailedMoveFilesTheAudioUnderItsRow)
+{
+    open();
+    recordSome();
+    tap(screen->stopButton());
+    const qint64 recorded = temporarySize();
+    screen->textField()->setText(QStringLiteral("Kept"));
+    ASSERT_TRUE(QFile::link(home.path() + "/gone/1.caf", Paths::recordingPath(1)));
+    screen->done();
+    answer(0);
+    ASSERT_FALSE(screenClosed());
+
+    ASSERT_TRUE(QFile::remove(Paths::recordingPath(1)));
+    screen->done();
+    ASSERT_TRUE(screenClosed()) << alertText().toStdString();
+    EXPECT_EQ(TestLibrary::sqlite3("SELECT recid, title FROM recordings"), "1|Kept");
+    EXPECT_EQ(QFileInfo(Paths::recordingPath(1)).size(), recorded);
+    EXPECT_FALSE(QFile::exists(Paths::temporaryRecordingPath()));
+    EXPECT_EQ(delegate->recordingsDataModel()->count(), 1);
+    EXPECT_EQ(delegate->recordingsDataModel()->recordingForRecid("1").title(), "Kept");
+    EXPECT_FALSE(UserDefaults::standardUserDefaults().objectForKey("unfiledRecordingRecid").isValid());
 }
 
 TEST_F(NewRecordingScreenTest, WaitingAudioIsSetAsideBeforeAnythingRecordsOverIt)

@@ -40,6 +40,7 @@ public:
     bool locationServicesEnabled() const override { return enabled; }
     QString currentFolder() const override { return openFolder; }
     void setRecordingRecid(const QString& recid) override { recordingRecid = recid; }
+    ui::ViewController* makeMoveFolderScreen(const PLRecording&) override { return nullptr; }
 
     std::unique_ptr<PLMediaHome> engine;
     PLFolderList folders;
@@ -180,9 +181,10 @@ TEST_F(RecordingSaverTest, AudioThatCannotBeFiledWaitsForItsRow)
     EXPECT_FALSE(UnfiledRecording::file());
     EXPECT_EQ(readFile(Paths::temporaryRecordingPath()), "audio");
     ASSERT_TRUE(QFile::remove(aside));
-    EXPECT_TRUE(UnfiledRecording::file());
+    EXPECT_TRUE(UnfiledRecording::file(context.store.get()));
     EXPECT_EQ(readFile(aside), "audio");
     EXPECT_FALSE(UnfiledRecording::isWaiting());
+    EXPECT_EQ(fields(context.store->recordingList()), fields(PLRecordingsDataModel().recordingList()));
 
     writeTemporaryAudio("again");
     UnfiledRecording::keepForRow(recid);

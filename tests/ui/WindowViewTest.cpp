@@ -2,6 +2,7 @@
 // change and the user defaults keep, with keys and clicks reaching the screen through it and the
 // artwork drawn for the scale it shows at. Built twice: on a display of one device pixel per point
 // and (QT_SCALE_FACTOR=2) of two, where every rule must hold the same in points.
+#include "Eventually.h"
 #include "Pictures.h"
 #include "QtPrinters.h"
 #include "TempHome.h"
@@ -212,7 +213,7 @@ TEST_F(WindowViewTest, ResizingTheWindowSetsTheZoomThatFitsWithTheScreenCentred)
         EXPECT_NEAR(shown.center().x(), view->width() / 2.0, 1.0);
         EXPECT_NEAR(shown.center().y(), view->height() / 2.0, 1.0);
         // The defaults file is written once the window rests.
-        QTRY_COMPARE(storedZoom().toDouble(), s.zoom);
+        ASSERT_EVENTUALLY_EQ(storedZoom().toDouble(), s.zoom, 5000);
     }
 
     // The keys go on from the zoom the window was given.

@@ -1,34 +1,69 @@
-// The folder list and new-folder screens in each of their states.
+// The library's screens in each of their states.
 #include "Screenshots.h"
 
 #include "app/LibrarySetup.h"
 #include "library/KTWTextTableCell.h"
+#include "library/PLFolderContentsViewController.h"
 #include "library/PLFolderPicker.h"
 #include "library/PLFolderViewController.h"
 #include "library/PLLibraryContext.h"
+#include "library/PLMoveFolderViewController.h"
 #include "library/PLNewFolderViewController.h"
+#include "library/PLRecordingTableViewCell.h"
 #include "platform/UserDefaults.h"
+#include "recording/RecordingRowWriter.h"
 #include "storage/PLFolderList.h"
 #include "storage/PLRecordingsDataModel.h"
 #include "ui/NavigationController.h"
 #include "ui/PickerView.h"
+#include "ui/SearchBar.h"
 #include "ui/TableView.h"
+#include "ui/TextField.h"
+#include "ui/TouchSimulator.h"
 #include "ui/Window.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLocale>
 
 #include <memory>
 
 namespace {
 
+// Recordings of the last weeks, some filed in "Work", stored as the new-recording screen stores them.
+void storeRecordings()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const struct {
+        const char* title;
+        const char* folder;
+        int minutesAgo;
+        double length;
+    } rows[] = { { "Team meeting", "Work", 30, 1834.2 }, { "Idea for the garden", "", 200, 42.5 },
+        { "Call with Dr. Müller", "Work", 60 * 26, 947 }, { "Lecture: acoustics", "", 60 * 24 * 3, 3725 },
+        { "Budget review", "Work", 60 * 24 * 8, 615.4 }, { "Shopping list", "", 60 * 24 * 12, 12.8 },
+        { "Interview with Ana", "Work", 60 * 24 * 20, 2290 }, { "Song idea", "", 60 * 24 * 41, 8.1 } };
+    // Oldest first, so that the ids grow with the dates.
+    for (int i = int(std::size(rows)) - 1; i >= 0; --i) {
+        RecordingRowWriter::Row row;
+        row.title = QString::fromUtf8(rows[i].title);
+        row.folder = QString::fromUtf8(rows[i].folder);
+        row.date = now.addSecs(-60 * rows[i].minutesAgo);
+        row.audioLength = rows[i].length;
+        RecordingRowWriter::insert(row, "%d %s");
+    }
+}
+
 // The shared objects of a run, in the shot's home folder. The screens it is given go first.
 class ShotContext : public QObject, public PLLibraryContext {
 public:
-    ShotContext(const QVariantList& folders, QObject* owner)
+    ShotContext(const QVariantList& folders, QObject* owner, bool withRecordings = false)
         : QObject(owner)
     {
         LibrarySetup::createFileDirectoryPaths();
         LibrarySetup::createDBInstanceForFirstRun();
+        if (withRecordings)
+            storeRecordings();
         UserDefaults::standardUserDefaults().setObject(folders, QStringLiteral("folders"));
         m_folders = std::make_unique<PLFolderList>();
         m_store = std::make_unique<PLRecordingsDataModel>();
@@ -39,8 +74,12 @@ public:
     PLRecordingsDataModel& recordingsDataModel() override { return *m_store; }
     QGeoCoordinate currentLocation() const override { return location; }
     void setCurrentFolder(const QString&) override { }
+    void setRecordingRecid(const QString&) override { }
+    QString allRecordsSearchString() const override { return m_allRecordsText; }
+    void setAllRecordsSearchString(const QString& text) override { m_allRecordsText = text; }
     ui::ViewController* makeNewRecordingScreen(bool) override { return nullptr; }
     ui::ViewController* makeFolderContentsScreen(const FolderRecord&) override { return nullptr; }
+    ui::ViewController* makeRecordingDetailScreen(const PLRecording&) override { return nullptr; }
     ui::ViewController* makeSyncScreen() override { return nullptr; }
 
     QGeoCoordinate location { 52.520008, 13.404954 };
@@ -48,6 +87,7 @@ public:
 private:
     std::unique_ptr<PLFolderList> m_folders;
     std::unique_ptr<PLRecordingsDataModel> m_store;
+    QString m_allRecordsText;
 };
 
 // A region for one shot; the one before comes back with the shot's owner.
@@ -222,3 +262,88 @@ const bool kRefusalsRegistered = [] {
 }();
 
 } // namespace
+
+namespace {
+
+// A folder's contents pushed over the folder list, as a tap on its row opens it.
+PLFolderContentsViewController* showContents(
+    screenshots::Shot& shot, const QString& name = QStringLiteral("Work"), bool withRecordings = true)
+{
+    auto* context = new ShotContext(kFolders, shot.owner, withRecordings);
+    auto* list = new PLFolderViewController(*context);
+    auto* navigation = new ui::NavigationController(list, context);
+    shot.window->setRootViewController(navigation);
+    shot.window->makeKeyAndVisible();
+    auto* screen = new PLFolderContentsViewController(*context);
+    screen->setFolderDetails(
+        name == kAllRecordings ? makeAllRecordingsRecord() : context->folderList().folderNamed(name));
+    navigation->pushViewController(screen, false);
+    return screen;
+}
+
+// Types into the search bar and waits for the answer read in the background.
+void search(PLFolderContentsViewController* screen, const QString& text, int expectedRows)
+{
+    ui::TextField* field = screen->searchBar()->textField();
+    field->setText(text);
+    Q_EMIT field->textEdited(text);
+    const QDeadlineTimer deadline(5000);
+    while (screen->folderContents().size() != expectedRows && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+} // namespace
+
+MURMUR_SCREENSHOT(folderContents, "folder-contents")
+{
+    showContents(shot);
+}
+
+MURMUR_SCREENSHOT(folderContentsAll, "folder-contents-all-recordings")
+{
+    showContents(shot, kAllRecordings);
+}
+
+MURMUR_SCREENSHOT(folderContentsEdit, "folder-contents-edit")
+{
+    showContents(shot)->edit();
+}
+
+MURMUR_SCREENSHOT(folderContentsRename, "folder-contents-rename")
+{
+    PLFolderContentsViewController* screen = showContents(shot);
+    screen->edit();
+    auto* cell = static_cast<PLRecordingTableViewCell*>(
+        screen->folderTable()->cellForRowAtIndexPath(ui::IndexPath::forRow(1)));
+    cell->textField()->becomeFirstResponder();
+    cell->textField()->setText("Call with Dr. Müller, 2nd");
+}
+
+MURMUR_SCREENSHOT(folderContentsSearch, "folder-contents-search")
+{
+    search(showContents(shot, kAllRecordings), "idea", 2);
+}
+
+MURMUR_SCREENSHOT(folderContentsSwipe, "folder-contents-swipe-delete")
+{
+    PLFolderContentsViewController* screen = showContents(shot);
+    ui::TableViewCell* cell = screen->folderTable()->cellForRowAtIndexPath(ui::IndexPath::forRow(1));
+    ui::TouchSimulator::drag(cell, QPoint(250, 22), QPoint(150, 22));
+}
+
+MURMUR_SCREENSHOT(folderContentsEmpty, "folder-contents-empty")
+{
+    showContents(shot, QStringLiteral("Lectures"), false);
+}
+
+MURMUR_SCREENSHOT(moveFolder, "move-folder")
+{
+    // As the recording's screen presents it, in a stack of its own.
+    auto* context = new ShotContext(kFolders, shot.owner, true);
+    auto* presenter = new ui::ViewController;
+    shot.window->setRootViewController(new ui::NavigationController(presenter, context));
+    shot.window->makeKeyAndVisible();
+    const PLRecording recording = context->recordingsDataModel().recordingList().value(2);
+    presenter->presentModalViewController(
+        new ui::NavigationController(new PLMoveFolderViewController(*context, recording)), false);
+}
