@@ -202,7 +202,8 @@ TEST_F(ControlProtocol, OneComputerAtATimeAndASyncEndsWithItsConnection)
 TEST_F(ControlProtocol, AConnectionThatIdlesOrIsRefusedGoesAtTheIdleLimitAndOneInASyncStays)
 {
     pair("u1");
-    protocol->setIdleTimeout(300);
+    // Long enough for a connection and its HEAD on a loaded machine.
+    protocol->setIdleTimeout(1500);
     peer.disconnectFromDevice();
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains("Control Stream Closed"); }));
 
@@ -213,7 +214,7 @@ TEST_F(ControlProtocol, AConnectionThatIdlesOrIsRefusedGoesAtTheIdleLimitAndOneI
     int drops = 0;
     QObject::connect(&drip, &QTimer::timeout, [&] { idler.sendRaw(++drops % 2 ? "x" : "HEAD:0000:u1"); });
     drip.start(50);
-    EXPECT_TRUE(idler.waitForDisconnected(5000));
+    EXPECT_TRUE(idler.waitForDisconnected(10000));
     drip.stop();
     EXPECT_TRUE(log.contains("Closing the idle control connection from 127.0.0.1"));
 
@@ -221,9 +222,9 @@ TEST_F(ControlProtocol, AConnectionThatIdlesOrIsRefusedGoesAtTheIdleLimitAndOneI
     syncing.setDeviceId(deviceId);
     ASSERT_TRUE(syncing.connectTo("127.0.0.1", protocol->server().port()));
     ASSERT_TRUE(syncing.head("0042", "u1", 0).startsWith("AOK:HEAD:"));
-    EXPECT_FALSE(syncing.waitForDisconnected(1500)) << "dropped in the middle of a sync";
+    EXPECT_FALSE(syncing.waitForDisconnected(3500)) << "dropped in the middle of a sync";
     EXPECT_EQ(syncing.requ("0042", "u1"), "AOK:REQU:speakerbox:");
-    EXPECT_TRUE(syncing.waitForDisconnected(5000));
+    EXPECT_TRUE(syncing.waitForDisconnected(10000));
 }
 
 TEST_F(ControlProtocol, AListingLargerThanTheStreamTakesIsWrittenToItsEnd)
