@@ -64,6 +64,9 @@ std::optional<QString> InterruptedRecording::recover()
     const QString temporary = Paths::temporaryRecordingPath();
     const QDateTime lastWrite = QFileInfo(temporary).lastModified();
     std::unique_ptr<AiffcFile> file = AiffcFile::open(temporary, true);
+    // A file that cannot be written is still filed, its header as it is.
+    if (!file)
+        file = AiffcFile::open(temporary);
     if (!file || file->packetSizeUpperBound() == 0)
         return std::nullopt;
     const AudioStreamBasicDescription format = file->dataFormat();

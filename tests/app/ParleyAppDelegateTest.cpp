@@ -264,8 +264,6 @@ TEST_F(ParleyAppDelegateTest, LocationIsSetUpAtLaunchAndSwitchedOffWhenAccessIsD
     qunsetenv("MURMUR_NMEA");
 }
 
-} // namespace
-
 TEST_F(ParleyAppDelegateTest, AnInterruptedRecordingIsInTheStoreAtLaunchAndANoticeSaysSo)
 {
     store({ { "first_run", "NO" }, { "first_run_103", "NO" }, { "launch_count_200", "3" } });
@@ -292,3 +290,5 @@ TEST_F(ParleyAppDelegateTest, AnInterruptedRecordingIsInTheStoreAtLaunchAndANoti
     EXPECT_EQ(notice->message(), QString("The interrupted recording was kept as \"%1\".").arg(kept.title()));
     EXPECT_EQ(notice->buttonTitles(), QStringList { "OK" });
 }
+
+} // namespace

@@ -118,6 +118,15 @@ TEST_F(InterruptedRecordingTest, AudioThatNoRowOwnsBecomesARecordingOfItsWholePa
         EXPECT_FALSE(UnfiledRecording::isWaiting());
         EXPECT_EQ(readFile(TestLibrary::audioPath(older)), "older audio");
     }
+
+    // Audio the header of which cannot be rewritten (its COMM chunk after the audio) is filed as it is.
+    const QByteArray reordered = readFile(CODEC_TEST_DATA "/aiffc/chunks-reordered.aifc");
+    leaveTemporaryFile(reordered);
+    EXPECT_TRUE(InterruptedRecording::recover().has_value());
+    const QString recid = TestLibrary::sqlite3("SELECT max(recid) FROM recordings");
+    EXPECT_EQ(readFile(TestLibrary::audioPath(recid.toLongLong())), reordered);
+    EXPECT_EQ(TestLibrary::sqlite3("SELECT audio_length FROM recordings WHERE recid = " + recid),
+        QString::number(3 * 64 / 44100.0, 'g', 15));
 }
 
 TEST_F(InterruptedRecordingTest, AudioThatARowOwnsIsLeftToThatRow)

@@ -5,7 +5,6 @@
 //
 // MURMUR_HOSTILE_SECONDS sets the length of the wrk run (default 30).
 #include "sync/KTWSyncNavigationController.h"
-#include "sync/PLSyncContext.h"
 #include "sync/PLSyncViewController.h"
 #include "sync/SyncControlProtocol.h"
 #include "sync/SyncLibraries.h"
@@ -24,6 +23,7 @@
 #include "HttpTestClient.h"
 #include "TempHome.h"
 #include "TestLibrary.h"
+#include "TestSyncContext.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -136,14 +136,6 @@ qint64 residentKiB()
         = QRegularExpression("VmRSS:\\s+(\\d+) kB").match(QString::fromLatin1(status.readAll()));
     return m.captured(1).toLongLong();
 }
-
-class TestSyncContext : public PLSyncContext {
-public:
-    PLFolderList& folderList() override { return *folders; }
-    PLRecordingsDataModel& recordingsDataModel() override { return *store; }
-    std::unique_ptr<PLFolderList> folders;
-    std::unique_ptr<PLRecordingsDataModel> store;
-};
 
 // The folder list's part: a screen in a phone window that presents the sync screen modally, over
 // a library with folders and a recording of a megabyte.
