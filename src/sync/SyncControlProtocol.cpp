@@ -190,8 +190,6 @@ void SyncControlProtocol::dropStreams()
 
 void SyncControlProtocol::closeIfIdle()
 {
-    if (!m_inStream && !m_outStream)
-        return;
     if (m_commands.isSyncing()) {
         m_idle.start(m_idleTimeoutMs);
         return;
