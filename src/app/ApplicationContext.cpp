@@ -4,7 +4,12 @@
 #include "library/PLFolderContentsViewController.h"
 #include "library/PLFolderViewController.h"
 #include "library/PLMoveFolderViewController.h"
+#include "platform/UserDefaults.h"
+#include "platform/VCardAddressBook.h"
 #include "recording/PLNewRecordingViewController.h"
+#include "recording/PLRecordingDetailViewController.h"
+#include "sharing/BackendModel.h"
+#include "sharing/PLEmailViewController.h"
 #include "sync/KTWSyncNavigationController.h"
 #include "sync/PLSyncViewController.h"
 
@@ -64,6 +69,21 @@ void ApplicationContext::setRecordingRecid(const QString& recid)
     m_delegate.setRecordingRecid(recid);
 }
 
+std::unique_ptr<BackendModel> ApplicationContext::makeBackendModel()
+{
+    return std::make_unique<BackendModel>();
+}
+
+UserDefaults& ApplicationContext::userDefaults()
+{
+    return UserDefaults::standardUserDefaults();
+}
+
+std::shared_ptr<const AddressBook> ApplicationContext::addressBook()
+{
+    return std::make_shared<VCardAddressBook>(VCardAddressBook::configuredPath());
+}
+
 ui::ViewController* ApplicationContext::makeFolderListScreen()
 {
     return new PLFolderViewController(*this);
@@ -76,9 +96,9 @@ ui::ViewController* ApplicationContext::makeFolderContentsScreen(const FolderRec
     return screen;
 }
 
-ui::ViewController* ApplicationContext::makeRecordingDetailScreen(const PLRecording&)
+ui::ViewController* ApplicationContext::makeRecordingDetailScreen(const PLRecording& recording)
 {
-    return nullptr;
+    return new PLRecordingDetailViewController(*this, recording);
 }
 
 ui::ViewController* ApplicationContext::makeNewRecordingScreen(bool record)
@@ -89,6 +109,11 @@ ui::ViewController* ApplicationContext::makeNewRecordingScreen(bool record)
 ui::ViewController* ApplicationContext::makeMoveFolderScreen(const PLRecording& recording)
 {
     return new PLMoveFolderViewController(*this, recording);
+}
+
+ui::ViewController* ApplicationContext::makeEmailScreen(const PLRecording& recording)
+{
+    return new PLEmailViewController(recording, *this);
 }
 
 ui::ViewController* ApplicationContext::makeSyncScreen()

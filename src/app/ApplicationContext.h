@@ -2,6 +2,7 @@
 
 #include "library/PLLibraryContext.h"
 #include "recording/PLRecordingContext.h"
+#include "sharing/PLSharingContext.h"
 #include "sync/PLSyncContext.h"
 
 class ParleyAppDelegate;
@@ -12,7 +13,10 @@ class PLRecording;
 // screen made here gets this object as its context, so a screen never names the delegate. A new
 // screen folder adds its context interface to the bases and its screens' factories below.
 // Tests override the factories to see what a launch opens.
-class ApplicationContext : public PLLibraryContext, public PLRecordingContext, public PLSyncContext {
+class ApplicationContext : public PLLibraryContext,
+                           public PLRecordingContext,
+                           public PLSharingContext,
+                           public PLSyncContext {
 public:
     explicit ApplicationContext(ParleyAppDelegate& delegate);
 
@@ -29,6 +33,11 @@ public:
     PLMediaHome& mediaPlayer() override;
     bool locationServicesEnabled() const override;
     QString currentFolder() const override;
+    // PLSharingContext
+    std::unique_ptr<BackendModel> makeBackendModel() override;
+    UserDefaults& userDefaults() override;
+    // The vCard files of the setting, read afresh at every search.
+    std::shared_ptr<const AddressBook> addressBook() override;
 
     // The screen factories: a new screen, or null while that screen is not part of the
     // application yet (a step of the restored stack is then left out).
@@ -37,6 +46,7 @@ public:
     ui::ViewController* makeRecordingDetailScreen(const PLRecording& recording) override;
     ui::ViewController* makeNewRecordingScreen(bool record) override;
     ui::ViewController* makeMoveFolderScreen(const PLRecording& recording) override;
+    ui::ViewController* makeEmailScreen(const PLRecording& recording) override;
     ui::ViewController* makeSyncScreen() override;
 
 private:

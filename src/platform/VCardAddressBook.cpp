@@ -30,18 +30,12 @@ void readFile(const QString& path, const QString& typed, QList<AddressBookPerson
         Log::write("Can't read the address book at %@: %@", path, file.errorString());
         return;
     }
-    // Mapped rather than copied: a search reads the whole file at every keystroke.
-    QByteArray copy;
-    QByteArrayView bytes;
-    if (uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
-        bytes = QByteArrayView(mapped, file.size());
-    } else {
-        copy = file.readAll();
-        if (file.error() != QFileDevice::NoError) {
-            Log::write("Can't read the address book at %@: %@", path, file.errorString());
-            return;
-        }
-        bytes = copy;
+    // Copied, never mapped: another program may cut the file short while it is read (an export
+    // over it), and a mapped page past the new end would end the process.
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        Log::write("Can't read the address book at %@: %@", path, file.errorString());
+        return;
     }
     VCardReader::Result result
         = typed.isNull() ? VCardReader::read(bytes) : VCardReader::readPeopleWhoMayMatch(bytes, typed);

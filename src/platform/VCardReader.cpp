@@ -90,6 +90,10 @@ bool isVCardMarker(Span line)
     return isWord(value.data(), value.data() + value.size(), "vcard");
 }
 
+// How many FN, N and EMAIL lines, folded ones included, a card may have: far more than any
+// person's card has, and a bound on the memory that one hostile card takes until its END.
+constexpr int kMostKeptLines = 10000;
+
 // With a needle, only the cards that may hold it are decoded.
 VCardReader::Result readUtf8(QByteArrayView text, QByteArrayView needle = {})
 
@@ -100,13 +104,15 @@ VCardReader::Result readUtf8(QByteArrayView text, QByteArrayView needle = {})
     int nesting = 0;
     bool agentWithoutValue = false;
     VCardCard card;
+    int keptLines = 0;
     while (!lines.atEnd()) {
         ContentLine line { lines.next(), {} };
         if (line.first.isEmpty())
             continue;
         const Name name = nameOf(line.first);
-        const bool kept
-            = inCard && nesting == 0 && (name == Name::Fn || name == Name::N || name == Name::Email);
+        const bool kept = inCard && nesting == 0 && keptLines <= kMostKeptLines
+            && (name == Name::Fn || name == Name::N || name == Name::Email);
+        keptLines += kept;
         // The lines that continue this one. A quoted-printable value that ends in "=" goes on at
         // the start of the next line, whatever that starts with.
         Span last = line.first;
@@ -121,7 +127,7 @@ VCardReader::Result readUtf8(QByteArrayView text, QByteArrayView needle = {})
             if (!softBreak && lines.peek() != ' ' && lines.peek() != '\t')
                 break;
             last = lines.next();
-            if (kept)
+            if (kept && ++keptLines <= kMostKeptLines)
                 line.more.append({ last, softBreak });
             if (last.isEmpty())
                 break;
@@ -137,6 +143,7 @@ VCardReader::Result readUtf8(QByteArrayView text, QByteArrayView needle = {})
                 inCard = true;
                 nesting = 0;
                 card.clear();
+                keptLines = 0;
             }
             agentWithoutValue = false;
             continue;
@@ -147,6 +154,9 @@ VCardReader::Result readUtf8(QByteArrayView text, QByteArrayView needle = {})
         if (name == Name::End && isVCardMarker(line.first)) {
             if (nesting > 0) {
                 --nesting;
+            } else if (keptLines > kMostKeptLines) {
+                ++result.brokenCards;
+                inCard = false;
             } else {
                 ++result.cards;
                 if (needle.isEmpty() || card.mayHold(needle))
@@ -155,7 +165,7 @@ VCardReader::Result readUtf8(QByteArrayView text, QByteArrayView needle = {})
             }
             continue;
         }
-        if (nesting > 0)
+        if (nesting > 0 || (name != Name::Version && !kept))
             continue;
         switch (name) {
         case Name::Version:

@@ -9,7 +9,8 @@
 // property groups ("item1.EMAIL"), parameters, backslash escapes, and 2.1's QUOTED-PRINTABLE
 // encoding and CHARSET parameter are understood, a byte-order mark too. Other properties, and
 // lines that are no property at all, are skipped. A card cut off before its END:VCARD, by the end
-// of the text or by the BEGIN:VCARD of the next card, is left out and counted.
+// of the text or by the BEGIN:VCARD of the next card, is left out and counted, and so is a card
+// whose FN, N and EMAIL lines, folded ones included, number more than ten thousand.
 class VCardReader {
 public:
     struct Result {

@@ -9,6 +9,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
 #include "recording/PLRecordingContext.h"
+#include "recording/RecordingButtonFade.h"
 #include "recording/UnfiledRecording.h"
 #include "storage/PLFolderList.h"
 #include "storage/PLRecordingsDataModel.h"
@@ -204,16 +205,8 @@ void PLNewRecordingViewController::applyLayout(RecordingLayout layout, bool anim
         {m_recordButton, states.record}, {m_recordPauseButton, states.recordPause}, {m_stopButton, states.stop},
         {m_playButton, states.play},     {m_playPauseButton, states.playPause},
     };
-    for (const auto& [button, state] : buttons) {
-        button->setEnabled(state.enabled);
-        if (!state.shown)
-            continue;
-        const double alpha = *state.shown ? 1.0 : 0.0;
-        if (animated)
-            ui::ViewAlpha::animate(button, alpha, kFadeSeconds);
-        else
-            ui::ViewAlpha::set(button, alpha);
-    }
+    for (const auto& [button, state] : buttons)
+        RecordingButtonFade::apply(button, state, animated);
 }
 
 void PLNewRecordingViewController::prepareUIForRecord()

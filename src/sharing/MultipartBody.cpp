@@ -20,7 +20,11 @@ void MultipartBody::addField(const QString& name, const QString& value)
 {
     beginPart();
     m_body += "Content-Disposition: form-data; name=\"" + name.toUtf8() + "\"\r\n\r\n";
-    m_body += value.toUtf8();
+    // The boundary is fixed, so a line break followed by it would end the part early; and the
+    // service puts these values into the mail's header lines.
+    QString line = value;
+    line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+    m_body += line.toUtf8();
 }
 
 void MultipartBody::addFile(const QString& name, const QString& fileName, const QString& type,

@@ -13,7 +13,7 @@ public:
     // "multipart/form-data, boundary=0194784892923abc" (the service expects the comma).
     static QByteArray contentType();
 
-    // A plain field, its value in UTF-8.
+    // A plain field, its value in UTF-8 on one line: each line break in it becomes a blank.
     void addField(const QString& name, const QString& value);
     // A file field; the bytes go in unchanged.
     void addFile(const QString& name, const QString& fileName, const QString& type, const QByteArray& bytes);

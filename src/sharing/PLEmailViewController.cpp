@@ -209,8 +209,9 @@ void PLEmailViewController::hideChooseContactTable(bool hide)
     if (!m_chooseContactTable)
         return;
     m_chooseContactTable->setHidden(hide);
+    // Over the form, but under the spinner that a search ending while sending must not cover.
     if (!hide)
-        m_chooseContactTable->raise();
+        m_chooseContactTable->stackUnder(m_spinnerBox);
 }
 
 void PLEmailViewController::toFieldContactSelectedFromChooseContactTable(const QString& address)

@@ -46,15 +46,12 @@ void ZKChooseContactTable::updateContactListFromDb(const QString& typed)
 
 void ZKChooseContactTable::searchEnded(const QString& typed, const QList<ContactEntry>& entries)
 {
-    if (!m_controller)
+    // Once the text has changed, whatever changed it decides: a newer search, whose result will
+    // come, or the emptied field that hid the chooser. Results end in any order.
+    if (!m_controller || RecipientsText::typedAddress(m_controller->addressCell()->value()) != typed)
         return;
-    if (entries.isEmpty()) {
-        m_controller->hideChooseContactTable(true);
-        return;
-    }
-    m_controller->hideChooseContactTable(false);
-    // A newer search is under way when the text has changed since; its result will come.
-    if (RecipientsText::typedAddress(m_controller->addressCell()->value()) == typed)
+    m_controller->hideChooseContactTable(entries.isEmpty());
+    if (!entries.isEmpty())
         reloadMyTableWithList(entries);
 }
 

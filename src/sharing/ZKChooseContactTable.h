@@ -13,10 +13,11 @@ class AddressBook;
 class ContactSearchRunner;
 class ZKChooseContactTableController;
 
-// The list of address-book entries laid over the e-mail form under its To: row. Every search
-// ends by showing the chooser (some entries) or hiding it (none); its rows change only when the
-// search's text is still the address being typed. Tapping a row hands that address back to the
-// controller. Searches still running when the chooser goes, with the screen, hand over to nobody.
+// The list of address-book entries laid over the e-mail form under its To: row. A search whose
+// text is still the address being typed ends by showing the chooser with its entries, or hiding
+// it when there are none; an older search's result changes nothing. Tapping a row hands that
+// address back to the controller. Searches still running when the chooser goes, with the screen,
+// hand over to nobody.
 class ZKChooseContactTable : public ui::TableView,
                              public ui::TableViewDataSource,
                              public ui::TableViewDelegate {

@@ -3,7 +3,12 @@
 #include "library/PLFolderContentsViewController.h"
 #include "library/PLFolderViewController.h"
 #include "library/PLMoveFolderViewController.h"
+#include "platform/UserDefaults.h"
+#include "platform/VCardAddressBook.h"
 #include "recording/PLNewRecordingViewController.h"
+#include "recording/PLRecordingDetailViewController.h"
+#include "sharing/BackendModel.h"
+#include "sharing/PLEmailViewController.h"
 #include "storage/PLFolderList.h"
 #include "sync/KTWSyncNavigationController.h"
 #include "sync/PLSyncViewController.h"
@@ -25,6 +30,7 @@ TEST(ApplicationContextTest, ReachesTheDelegatesObjectsAndMakesTheScreens)
     PLLibraryContext& library = context;
     PLRecordingContext& recording = context;
     PLSyncContext& sync = context;
+    PLSharingContext& sharing = context;
 
     EXPECT_EQ(&library.folderList(), delegate.folderList());
     EXPECT_EQ(&recording.folderList(), delegate.folderList());
@@ -45,6 +51,13 @@ TEST(ApplicationContextTest, ReachesTheDelegatesObjectsAndMakesTheScreens)
     delegate.setLocationServicesEnabled(true);
     EXPECT_TRUE(recording.locationServicesEnabled());
     EXPECT_FALSE(recording.currentLocation().isValid()); // location is off in this test's settings
+    EXPECT_EQ(&sharing.userDefaults(), &UserDefaults::standardUserDefaults());
+    EXPECT_TRUE(sharing.makeBackendModel());
+    qputenv("MURMUR_CONTACTS", "/nowhere/contacts.vcf");
+    auto* book = dynamic_cast<const VCardAddressBook*>(sharing.addressBook().get());
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->path(), "/nowhere/contacts.vcf");
+    qunsetenv("MURMUR_CONTACTS");
 
     std::unique_ptr<ui::ViewController> folders(context.makeFolderListScreen());
     EXPECT_TRUE(qobject_cast<PLFolderViewController*>(folders.get()));
@@ -64,8 +77,14 @@ TEST(ApplicationContextTest, ReachesTheDelegatesObjectsAndMakesTheScreens)
     auto* coordinator = qobject_cast<KTWSyncNavigationController*>(syncScreen.get());
     ASSERT_TRUE(coordinator);
     EXPECT_TRUE(qobject_cast<PLSyncViewController*>(coordinator->topViewController()));
-    // Screens that are not built yet are simply not opened.
-    EXPECT_EQ(library.makeRecordingDetailScreen(PLRecording()), nullptr);
+    std::unique_ptr<ui::ViewController> detail(library.makeRecordingDetailScreen(memo));
+    auto* detailScreen = qobject_cast<PLRecordingDetailViewController*>(detail.get());
+    ASSERT_TRUE(detailScreen);
+    EXPECT_TRUE(detailScreen->recording().sharesRecordWith(memo));
+    std::unique_ptr<ui::ViewController> email(recording.makeEmailScreen(memo));
+    auto* emailScreen = qobject_cast<PLEmailViewController*>(email.get());
+    ASSERT_TRUE(emailScreen);
+    EXPECT_EQ(emailScreen->recordingTitle(), "Memo");
 }
 
 } // namespace

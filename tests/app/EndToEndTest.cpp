@@ -4,178 +4,35 @@
 // the sqlite3 command and ffprobe. Then a sync with a desktop computer, found by DNS-SD and spoken
 // to over real sockets and HTTP, with what it changes read back with sqlite3.
 
-#include "app/ParleyAppDelegate.h"
-#include "audio/PLMediaHome.h"
-#include "library/KTWTextTableCell.h"
-#include "library/PLFolderPicker.h"
 #include "library/PLFolderTableViewCell.h"
-#include "library/PLFolderViewController.h"
-#include "library/PLNewFolderViewController.h"
 #include "platform/LocationManager.h"
-#include "platform/Paths.h"
-#include "platform/UserDefaults.h"
 #include "platform/Device.h"
-#include "recording/PLNewRecordingViewController.h"
 #include "storage/PLRecordingsDataModel.h"
 #include "sync/KTWSyncAddLibraryController.h"
 #include "sync/KTWSyncNavigationController.h"
 #include "sync/PLSyncViewController.h"
 #include "sync/SyncHttpService.h"
 #include "ui/ActivityIndicator.h"
-#include "ui/AlertView.h"
-#include "ui/Animation.h"
-#include "ui/BarButtonItem.h"
-#include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
-#include "ui/NavigationController.h"
-#include "ui/PickerView.h"
 #include "ui/Slider.h"
 #include "ui/TableView.h"
-#include "ui/TextField.h"
-#include "ui/TouchSimulator.h"
 
 #include "DesktopPeer.h"
+#include "EndToEndFixture.h"
 #include "HttpTestClient.h"
-#include "TempHome.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
-#include <QLocale>
-#include <QProcess>
-#include <QTest>
-
-#include <gtest/gtest.h>
-
-namespace {
-
-bool waitFor(const std::function<bool()>& condition, int ms = 15000)
-{
-    return QTest::qWaitFor(condition, ms);
-}
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000))
-        return QStringLiteral("(%1 did not finish)").arg(program);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-QString sqlite3(const QString& sql)
-{
-    return run(QStringLiteral("sqlite3"), {Paths::databasePath(), sql});
-}
-
-qint64 temporarySize()
-{
-    return QFileInfo(Paths::temporaryRecordingPath()).size();
-}
-
-class EndToEndTest : public ::testing::Test
-{
-protected:
-    EndToEndTest()
-    {
-        ui::Animation::setInstant(true);
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        qputenv("MURMUR_AUDIO_INPUT", "tone:440");
-        qputenv("MURMUR_AUDIO_OUTPUT", "null");
-        qputenv("MURMUR_NMEA", MURMUR_TRACK_NMEA);
-        qputenv("MURMUR_SERVICE_URL", "http://127.0.0.1:9"); // nothing answers there
-    }
-    ~EndToEndTest() override
-    {
-        for (ui::AlertView* alert : ui::AlertView::visible())
-            alert->tapButtonAtIndex(0);
-        QLocale::setDefault(QLocale::c());
-    }
-
-    PLFolderViewController* folderList() const
-    {
-        return qobject_cast<PLFolderViewController*>(delegate.navigationController()->viewControllers().value(0));
-    }
-    template <typename Screen>
-    Screen* modalScreen() const
-    {
-        auto* navigation = qobject_cast<ui::NavigationController*>(folderList()->modalViewController());
-        return navigation ? qobject_cast<Screen*>(navigation->topViewController()) : nullptr;
-    }
-    static void answer(int index)
-    {
-        ASSERT_FALSE(ui::AlertView::visible().isEmpty());
-        ui::AlertView::visible().last()->tapButtonAtIndex(index);
-    }
-
-    void createFolder(const QString& name, const QString& type, const QString& keywords = {})
-    {
-        folderList()->addFolder();
-        auto* screen = modalScreen<PLNewFolderViewController>();
-        ASSERT_TRUE(screen);
-        screen->nameCell()->textField()->setText(name);
-        const int typeRow = QStringList{"Standard", "Smart Location", "Smart Keyword"}.indexOf(type);
-        screen->folderPicker()->pickerView()->selectRow(typeRow, 0, false);
-        screen->didSelectRow(screen->folderPicker()->pickerView(), typeRow, 0);
-        if (!keywords.isEmpty()) {
-            ASSERT_TRUE(screen->radiusCell()->textField()->becomeFirstResponder());
-            screen->radiusCell()->textField()->setText(keywords);
-        }
-        if (type == "Smart Location") {
-            // 2 km and 40 m on the radius picker.
-            ui::PickerView* radius = screen->radiusPicker()->pickerView();
-            radius->selectRow(2, 0, false);
-            screen->didSelectRow(radius, 2, 0);
-            radius->selectRow(2, 1, false);
-            screen->didSelectRow(radius, 2, 1);
-        }
-        screen->save();
-        ASSERT_EQ(folderList()->modalViewController(), nullptr)
-            << (ui::AlertView::visible().isEmpty() ? "" : ui::AlertView::visible().last()->message().toStdString());
-    }
-
-    // A recording of a little tone, saved with a title into no folder (the picker asks only when
-    // there are folders).
-    void saveRecording(const QString& title)
-    {
-        folderList()->compose();
-        auto* screen = modalScreen<PLNewRecordingViewController>();
-        ASSERT_TRUE(screen);
-        ui::TouchSimulator::tap(screen->recordButton());
-        recordFor(4000);
-        screen->textField()->setText(title);
-        screen->done();
-        if (screen->isPickerShown()) {
-            screen->folderPicker()->pickerView()->selectRow(0, 0, false);
-            screen->folderPicker()->doneButton()->trigger();
-        }
-        ASSERT_EQ(folderList()->modalViewController(), nullptr);
-        ASSERT_TRUE(ui::AlertView::visible().isEmpty())
-            << ui::AlertView::visible().first()->message().toStdString();
-    }
-
-    // Lets the recording under way grow by that much audio.
-    static void recordFor(qint64 bytes)
-    {
-        const qint64 before = temporarySize();
-        ASSERT_TRUE(waitFor([&] { return temporarySize() > before + bytes; }));
-    }
-
-    TempHome home;
-    ParleyAppDelegate delegate;
-};
-
-} // namespace
 
 TEST_F(EndToEndTest, FoldersRecordingsAndAQuitInTheMiddleOfARecording)
 {
-    delegate.applicationDidFinishLaunching();
+    delegate->applicationDidFinishLaunching();
     ASSERT_TRUE(folderList());
     ASSERT_EQ(ui::AlertView::visible().size(), 1);
     EXPECT_EQ(ui::AlertView::visible().first()->title(), "Welcome to Murmur!");
     answer(0);
-    ASSERT_TRUE(waitFor([&] { return delegate.locationManager()->location().isValid(); }));
+    ASSERT_TRUE(waitFor([&] { return delegate->locationManager()->location().isValid(); }));
 
     // Folders of each kind, then the last one moved to the top and the plain one renamed.
     createFolder("Work", "Standard");
@@ -247,8 +104,8 @@ TEST_F(EndToEndTest, FoldersRecordingsAndAQuitInTheMiddleOfARecording)
 
     EXPECT_EQ(sqlite3("SELECT recid, title, quote(folder_id), latitude > 0 FROM recordings ORDER BY recid"),
               QStringLiteral("1|Team meeting 🎙|'Work ''n'' play'|1\n2|%1|''|1")
-                  .arg(delegate.recordingsDataModel()->recordingForRecid("2").title()));
-    EXPECT_EQ(delegate.recordingsDataModel()->count(), 2);
+                  .arg(delegate->recordingsDataModel()->recordingForRecid("2").title()));
+    EXPECT_EQ(delegate->recordingsDataModel()->count(), 2);
     EXPECT_EQ(run("ffprobe", {"-v", "error", "-show_entries", "stream=codec_name,channels,sample_rate",
                               "-of", "csv=p=0", Paths::recordingPath(1)}),
               "adpcm_ima_qt,44100,1");
@@ -262,7 +119,7 @@ TEST_F(EndToEndTest, FoldersRecordingsAndAQuitInTheMiddleOfARecording)
     screen->textField()->setText("Interrupted");
     ui::TouchSimulator::tap(screen->recordButton());
     recordFor(4000);
-    delegate.applicationWillTerminate();
+    delegate->applicationWillTerminate();
     EXPECT_EQ(CurrentState.load(), kEngineIdle);
     EXPECT_EQ(sqlite3("SELECT title, quote(folder_id) FROM recordings WHERE recid = 3"), "Interrupted|''");
     EXPECT_EQ(run("ffprobe", {"-v", "error", "-show_entries", "stream=codec_name", "-of", "csv=p=0",
@@ -302,14 +159,14 @@ TEST_F(EndToEndTest, ADesktopComputerPairsAndSyncsOverDnsSdSocketsAndHttp)
 {
     if (qEnvironmentVariable("MURMUR_SERVICES") != "1")
         GTEST_SKIP() << "needs the D-Bus and Avahi daemons of scripts/with-services";
-    delegate.applicationDidFinishLaunching();
+    delegate->applicationDidFinishLaunching();
     answer(0);
-    ASSERT_TRUE(waitFor([&] { return delegate.locationManager()->location().isValid(); }));
+    ASSERT_TRUE(waitFor([&] { return delegate->locationManager()->location().isValid(); }));
     saveRecording("Standup notes");
     saveRecording("Call with Anna");
 
     // The sync button opens the sync screen; "Add Computer..." shows the passcode to type.
-    ui::TouchSimulator::tap(delegate.navigationController()->navigationBar()->leftButton());
+    ui::TouchSimulator::tap(delegate->navigationController()->navigationBar()->leftButton());
     auto* sync = qobject_cast<KTWSyncNavigationController*>(folderList()->modalViewController());
     ASSERT_TRUE(sync);
     auto* computers = qobject_cast<PLSyncViewController*>(sync->topViewController());

@@ -10,7 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -100,6 +105,35 @@ TEST(VCardAddressBook, WhatCannotBeReadGivesNobodyAndOneLogLine)
     LogCapture log;
     EXPECT_TRUE(VCardAddressBook(dir.filePath("empty.vcf")).allPeople().isEmpty());
     EXPECT_TRUE(log.lines().isEmpty());
+}
+
+// Another program rewrites the file in place (an export over it, a shell redirection) while
+// searches read it, keystroke after keystroke.
+TEST(VCardAddressBook, AFileCutShortWhileItIsReadGivesWhatWasThere)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("book.vcf");
+    QByteArray text;
+    for (int i = 0; text.size() < (1 << 20); ++i)
+        text += card("Person " + QByteArray::number(i));
+    write(path, text);
+    const int people = int(text.count("BEGIN:VCARD"));
+    const int fd = open(QFile::encodeName(path).constData(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    std::atomic<bool> done = false;
+    std::thread writer([&] {
+        while (!done) {
+            EXPECT_EQ(ftruncate(fd, 4096), 0);
+            EXPECT_EQ(ftruncate(fd, text.size()), 0);
+        }
+    });
+    LogCapture log;
+    const VCardAddressBook book(path);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_LE(book.peopleWhoMayMatch("person").size(), people);
+    done = true;
+    writer.join();
+    close(fd);
 }
 
 TEST(VCardAddressBook, PathFromTheEnvironmentElseTheUsersContactsFolder)

@@ -151,3 +151,16 @@ TEST(VCardReader, ReadingInPartsGivesWhatReadingInOneGives)
     EXPECT_EQ(describe(bigInParts.people), describe(bigWhole.people));
     EXPECT_EQ(bigInParts.brokenCards, bigWhole.brokenCards);
 }
+
+// Kept whole until its END, a card of one name folded over millions of lines took gigabytes.
+TEST(VCardReader, ACardOfMoreThanTenThousandNameAndAddressLinesIsLeftOut)
+{
+    const QByteArray longest
+        = card("3.0", "FN:Long\r\n" + QByteArray("EMAIL:a@a.example\r\n").repeated(9999));
+    const QByteArray endless = card("3.0", "FN:Endless\r\n" + QByteArray(" folded\r\n").repeated(10000));
+    const VCardReader::Result result = VCardReader::read(longest + endless + card("3.0", "FN:After\r\n"));
+    ASSERT_EQ(result.people.size(), 2);
+    EXPECT_EQ(result.people[0].emails.size(), 9999);
+    EXPECT_EQ(result.people[1].compositeName, "After");
+    EXPECT_EQ(result.brokenCards, 1);
+}

@@ -41,6 +41,7 @@ public:
     QString currentFolder() const override { return openFolder; }
     void setRecordingRecid(const QString& recid) override { recordingRecid = recid; }
     ui::ViewController* makeMoveFolderScreen(const PLRecording&) override { return nullptr; }
+    ui::ViewController* makeEmailScreen(const PLRecording&) override { return nullptr; }
 
     std::unique_ptr<PLMediaHome> engine;
     PLFolderList folders;

@@ -130,6 +130,34 @@ TEST_F(BackendModelTest, SendsEachFormByteForByteAndPostsTheReplyOnce)
     }
 }
 
+// A title from a syncing computer, or a pasted address or subject, with line breaks: a part of
+// its own for the service's form parser, or a header in the mail it composes. Each goes on one line.
+TEST_F(BackendModelTest, LineBreaksInAFieldCannotStartAnotherPartOrHeader)
+{
+    const QByteArray injected
+        = "\r\n--0194784892923abc\r\nContent-Disposition: form-data; name=\"recipients\"\r\n\r\n"
+          "all@list.example";
+    const QByteArray flattened = " --0194784892923abc Content-Disposition: form-data; name=\"recipients\"  "
+                                 "all@list.example";
+    peer.setAnswer(PeerAnswer::plistReply("1"));
+    BackendModel model(peer.url());
+    model.sendEmailTo(QString::fromUtf8("ann@example.org, " + injected),
+        QString::fromUtf8("Memo\nBcc: all@list.example"),
+        QString::fromUtf8("me@example.org\rCc: all@list.example"), recording,
+        QString::fromUtf8("List" + injected));
+    ASSERT_TRUE(waitForOutcome());
+    ASSERT_EQ(peer.requests().size(), 1);
+    EXPECT_EQ(peer.requests().constFirst().body,
+        expectedBody(
+            { field("function", "send_recording"), field("unique_id", Device::uniqueIdentifier().toUtf8()),
+                field("recipients", "ann@example.org, " + flattened),
+                field("sender", "me@example.org Cc: all@list.example"), field("title", "List" + flattened),
+                field("subject", "Memo Bcc: all@list.example"),
+                "Content-Disposition: form-data; name=\"recording\"; filename=\"attachment.aif\"\r\n"
+                "Content-Type: audio/x-aiff\r\n\r\n"
+                    + kAudio }));
+}
+
 TEST_F(BackendModelTest, JudgesEveryKindOfReply)
 {
     PeerAnswer challenge = PeerAnswer::text("", "text/html", 401);

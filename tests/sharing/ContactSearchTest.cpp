@@ -69,12 +69,16 @@ TEST(ContactSearch, LeavingOutCardsThatCannotMatchChangesNothing)
     QFile book(path);
     ASSERT_TRUE(book.open(QIODevice::WriteOnly));
     book.write(fixtureFile.readAll());
-    // Letters that lower-case to ASCII, a name made of N, and a 2.1 card whose name is folded.
-    book.write("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:\xc4\xb0lker\r\nEMAIL:oz@x.example\r\nEND:VCARD\r\n"
-               "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Kaya\r\nEMAIL:kaya@\xe2\x84\xaa"
-               "elvin.example\r\nEND:VCARD\r\n"
-               "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Stone;Rae;;;\r\nEMAIL:rs@x.example\r\nEND:VCARD\r\n"
-               "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Fold\r\n Ed\r\nEMAIL:fe@x.example\r\nEND:VCARD\r\n");
+    // Letters that lower-case to ASCII, a name made of N, a 2.1 card whose name is folded, and
+    // names of white space other than blanks (a no-break space, a form feed) that give way to N.
+    book.write(
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:\xc4\xb0lker\r\nEMAIL:oz@x.example\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Kaya\r\nEMAIL:kaya@\xe2\x84\xaa"
+        "elvin.example\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Stone;Rae;;;\r\nEMAIL:rs@x.example\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Fold\r\n Ed\r\nEMAIL:fe@x.example\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:\xc2\xa0\r\nN:Vale;Noor;;;\r\nEMAIL:nv@x.example\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:\f\r\nN:Hart;Ola;;;\r\nEMAIL:oh@x.example\r\nEND:VCARD\r\n");
     book.close();
 
     const VCardAddressBook addressBook(path);

@@ -209,6 +209,27 @@ TEST_F(EmailScreen, WhileSendingNothingResponds)
         EXPECT_FALSE(field->isEnabled());
 }
 
+// The search for what was typed just before Send ends while the form waits for the service.
+TEST_F(EmailScreen, TheSpinnerStaysOverAChooserShownWhileSending)
+{
+    auto book = std::make_shared<GatedAddressBook>(
+        QList<AddressBookPerson> { { "Ann Lee", { "ann@home.example" } } }, false);
+    const auto openAtTheEnd = qScopeGuard([&] { book->setOpen(true); });
+    context.book = book;
+    peer.setAnswer(PeerAnswer::silent());
+    present();
+    QTest::keyClicks(to(), "ann@");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return book->waiting() == 4; }, 10000));
+    from()->setText("me@murmur.example");
+    tapSend();
+    ASSERT_TRUE(screen->spinner()->isAnimating());
+    book->setOpen(true);
+    ASSERT_TRUE(QTest::qWaitFor(searchesFinished, 10000));
+    ASSERT_FALSE(chooser()->isHidden());
+    const QObjectList stack = screen->view()->children();
+    EXPECT_GT(stack.indexOf(screen->spinner()->parentWidget()), stack.indexOf(chooser()));
+}
+
 TEST_F(EmailScreen, SendChecksTheAddressesInOrderAndSendsNothingWhenOneFails)
 {
     const struct {
@@ -257,21 +278,26 @@ TEST_F(EmailScreen, TheChooserShowsWhileTheTypedAddressMatches)
     EXPECT_EQ(chooserRows(), QStringList { " | nobody@nameless.example" });
 }
 
-TEST_F(EmailScreen, AResultForAnOlderTextShowsTheChooserButKeepsItsRows)
+// Searches overlap and end in any order: whatever changed the text since a search began (a newer
+// keystroke with its own search, emptying the field) decides, not the older result.
+TEST_F(EmailScreen, AResultForAnOlderTextChangesNothing)
 {
     present();
     type(to(), "ann");
     const QStringList rows = chooserRows();
     ASSERT_EQ(rows.size(), 2);
-    chooser()->updateContactListFromDb("good");
-    EXPECT_FALSE(chooser()->isHidden());
-    EXPECT_EQ(chooserRows(), rows);
-    chooser()->updateContactListFromDb("ann lee");
-    EXPECT_EQ(chooserRows(), rows);
     chooser()->updateContactListFromDb("no such person");
-    EXPECT_TRUE(chooser()->isHidden());
-    chooser()->updateContactListFromDb("ann");
     EXPECT_FALSE(chooser()->isHidden());
+    chooser()->updateContactListFromDb("good");
+    EXPECT_EQ(chooserRows(), rows);
+    backspace(to(), 3);
+    ASSERT_TRUE(chooser()->isHidden());
+    chooser()->updateContactListFromDb("ann");
+    EXPECT_TRUE(chooser()->isHidden());
+    type(to(), "good");
+    EXPECT_FALSE(chooser()->isHidden());
+    EXPECT_EQ(chooserRows().size(), 2);
+    EXPECT_NE(chooserRows(), rows);
 }
 
 TEST_F(EmailScreen, SearchesThatEndAfterTheScreenHasGoneChangeNothing)
