@@ -346,8 +346,7 @@ TEST_F(NewFolderTest, TabGoesThroughTheFieldsTheFolderTypeShowsAndEscapeCancels)
         QList<ui::TextField*> focus; // after each Tab, starting from the name field
     };
     const Step steps[] = {
-        { "Standard", { name } },
-        { "Smart Keyword", { keywords, name } },
+        { "Standard", { name } }, { "Smart Keyword", { keywords, name } },
         { "Smart Location", { name } }, // its third row is the radius, not a field
     };
     for (const Step& step : steps) {

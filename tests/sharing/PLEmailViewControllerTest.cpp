@@ -13,8 +13,8 @@
 #include "ui/UserInteraction.h"
 
 #include "EmailScreenTest.h"
-#include "KeyTyping.h"
 #include "GatedAddressBook.h"
+#include "KeyTyping.h"
 #include "LogCapture.h"
 
 #include <QPointer>
