@@ -45,6 +45,8 @@ bool TableKeys::handle(TableView* table, QKeyCombination key)
         const IndexPath next = step(*table, table->m_selected, key.key() == Qt::Key_Down);
         if (!next.isValid())
             return true;
+        // Scrolled only as far as it takes to keep the row in sight.
+        table->scrollToRowAtIndexPath(next, TableView::ScrollPosition::None, false);
         table->selectRowAtIndexPath(next, false, TableView::ScrollPosition::None);
         // A screen reader follows the row the keys are on.
         if (TableViewCell* cell = table->cellForRowAtIndexPath(next)) {

@@ -379,3 +379,31 @@ TEST_F(Keys, TheListMovesItsSelectionOpensARowAndAsksBeforeDeleting)
     EXPECT_EQ(deleteShown(), "none");
     window->setRootViewController(nullptr);
 }
+
+TEST_F(Keys, TheSelectionMovedByTheKeysStaysInSight)
+{
+    showScreen();
+    Rows rows;
+    for (int i = 0; i < 30; ++i)
+        rows.rows.append(QString("Row %1").arg(i));
+    auto* table = new TableView(TableView::Style::Plain, screen->view());
+    table->setGeometry(0, 0, 320, 190);
+    table->setDataSource(&rows);
+    table->setDelegate(&rows);
+    table->show();
+    screen->keyCommands().setList(table);
+    const auto inSight = [&] {
+        const IndexPath selected = table->indexPathForSelectedRow();
+        const QRect row = table->rectForRowAtIndexPath(selected).translated(0, -table->contentOffset());
+        return selected.isValid() && table->viewport()->rect().contains(row);
+    };
+    for (int i = 0; i < 20; ++i)
+        type(Qt::Key_Down);
+    EXPECT_EQ(table->indexPathForSelectedRow().row, 19);
+    EXPECT_TRUE(inSight());
+    for (int i = 0; i < 18; ++i)
+        type(Qt::Key_Up);
+    EXPECT_EQ(table->indexPathForSelectedRow().row, 1);
+    EXPECT_TRUE(inSight());
+    window->setRootViewController(nullptr);
+}
