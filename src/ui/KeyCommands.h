@@ -21,8 +21,8 @@ class TextField;
 // could, at that moment), or slides its scrubber as a finger on the thumb would; Tab and Shift+Tab
 // go through the fields of a form, in the order given; a picker's column turns as the mouse wheel
 // turns it; Up, Down, Enter and Delete work the list given (TableKeys). A slider, a picker or a
-// field, like a button, answers only while a finger could reach it. The keys every screen shares (Escape, the
-// alerts' keys) are KeyRouter's.
+// field, like a button, answers only while a finger could reach it. The keys every screen shares
+// (Escape, the alerts' keys) are KeyRouter's.
 class KeyCommands {
 public:
     // `key` presses the first of `buttons` that can be pressed now: widgets (a text field begins
