@@ -38,6 +38,7 @@ void KTWTextTableCell::layoutSubviews(bool animated)
 void KTWTextTableCell::setTitle(const QString& title)
 {
     textLabel()->setText(title);
+    m_textField->setAccessibleName(title);
 }
 
 void KTWTextTableCell::setValue(const QString& value)

@@ -94,11 +94,16 @@ void PLFolderContentsViewController::loadView()
     m_toolbar->setTintColor(ui::Theme::kBarTint);
     ui::Autoresizing::setMask(
         m_toolbar, ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleTopMargin);
+    auto* composeButton = new ui::BarButtonItem(
+        ui::BarButtonItem::SystemItem::Add, [this] { compose(); }, this);
+    composeButton->setAccessibilityLabel(QStringLiteral("New Recording"));
     m_toolbar->setItems({
         new ui::BarButtonItem(ui::BarButtonItem::SystemItem::FlexibleSpace, {}, this),
-        new ui::BarButtonItem(
-            ui::BarButtonItem::SystemItem::Add, [this] { compose(); }, this),
+        composeButton,
     });
+    keyCommands().add(Qt::CTRL | Qt::Key_N, { composeButton });
+    keyCommands().add(Qt::CTRL | Qt::Key_F, { m_searchBar->textField() });
+    keyCommands().setList(m_folderTable);
     setView(view);
 }
 

@@ -23,6 +23,8 @@ PLFolderPicker::PLFolderPicker(
     , m_pickerView(new PickerView(this))
 {
     setGeometry(frame);
+    // The screens that pick something else with it name it after that.
+    m_pickerView->setAccessibleName(QStringLiteral("Folder"));
     const QRect bounds(QPoint(), frame.size());
     int pickerTop = 0;
     if (withToolbar) {

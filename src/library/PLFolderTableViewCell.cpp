@@ -16,6 +16,7 @@ PLFolderTableViewCell::PLFolderTableViewCell(const QRect& frame, const QString& 
     , m_controller(controller)
 {
     placeFolderNameField(textField(), contentView()->size());
+    textField()->setAccessibleName(QStringLiteral("Folder Name"));
 }
 
 QString PLFolderTableViewCell::imageNameForType(const QString& type)

@@ -37,8 +37,10 @@ PLFolderViewController::PLFolderViewController(PLLibraryContext& context, QObjec
     , m_keyboardMove(*this, m_folderTable, m_currentlyActiveTableViewCell, m_currentlyActiveTextField)
 {
     setTitle(QStringLiteral("Murmur"));
-    navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::withImage(
-        QStringLiteral("sync.png"), ui::BarButtonItem::Style::Plain, [this] { sync(); }, this));
+    auto* syncButton = ui::BarButtonItem::withImage(
+        QStringLiteral("sync.png"), ui::BarButtonItem::Style::Plain, [this] { sync(); }, this);
+    syncButton->setAccessibilityLabel(QStringLiteral("Sync"));
+    navigationItem()->setLeftBarButtonItem(syncButton);
     navigationItem()->setRightBarButtonItem(m_editButton);
     navigationItem()->setBackBarButtonItem(
         new ui::BarButtonItem(QStringLiteral("Folders"), ui::BarButtonItem::Style::Bordered, {}, this));
@@ -67,13 +69,19 @@ void PLFolderViewController::loadView()
     toolbar->setGeometry(0, tableHeight, kViewWidth, ui::Toolbar::kHeight);
     toolbar->setTintColor(ui::Theme::kBarTint);
     ui::Autoresizing::setMask(toolbar, ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleTopMargin);
+    auto* addFolderButton = ui::BarButtonItem::withImage(
+        QStringLiteral("add-folder.png"), ui::BarButtonItem::Style::Plain, [this] { addFolder(); }, this);
+    addFolderButton->setAccessibilityLabel(QStringLiteral("New Folder"));
+    auto* composeButton = new ui::BarButtonItem(
+        ui::BarButtonItem::SystemItem::Compose, [this] { compose(); }, this);
+    composeButton->setAccessibilityLabel(QStringLiteral("New Recording"));
     toolbar->setItems({
-        ui::BarButtonItem::withImage(
-            QStringLiteral("add-folder.png"), ui::BarButtonItem::Style::Plain, [this] { addFolder(); }, this),
+        addFolderButton,
         new ui::BarButtonItem(ui::BarButtonItem::SystemItem::FlexibleSpace, {}, this),
-        new ui::BarButtonItem(
-            ui::BarButtonItem::SystemItem::Compose, [this] { compose(); }, this),
+        composeButton,
     });
+    keyCommands().add(Qt::CTRL | Qt::Key_N, { composeButton });
+    keyCommands().setList(m_folderTable);
     setView(view);
 }
 

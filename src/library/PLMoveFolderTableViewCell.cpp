@@ -15,6 +15,7 @@ PLMoveFolderTableViewCell::PLMoveFolderTableViewCell(
     placeFolderNameField(m_textField, contentView()->size());
     m_textField->setEnabled(false);
     m_textField->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_textField->setAccessibleName(QStringLiteral("Folder"));
 }
 
 void PLMoveFolderTableViewCell::setTitle(const QString& title)

@@ -46,6 +46,7 @@ void PLMoveFolderViewController::loadView()
     m_myTable->setGeometry(0, kTableTop, kViewWidth, kViewHeight - kTableTop);
     m_myTable->setDataSource(this);
     m_myTable->setDelegate(this);
+    keyCommands().setList(m_myTable);
 
     auto* band = new ui::ImageView(QStringLiteral("GradientBG.png"), view);
     band->move(0, 0);

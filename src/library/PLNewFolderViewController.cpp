@@ -82,6 +82,8 @@ void PLNewFolderViewController::loadView()
     const QRect hidden(0, kPickerHiddenTop, kViewWidth, ui::PickerView::kDefaultHeight);
     m_folderPicker = new PLFolderPicker(hidden, false, nullptr, view);
     m_radiusPicker = new PLFolderPicker(hidden, false, nullptr, view);
+    m_folderPicker->pickerView()->setAccessibleName(QStringLiteral("Folder Type"));
+    m_radiusPicker->pickerView()->setAccessibleName(kRadiusTitle);
     for (PLFolderPicker* picker : { m_folderPicker.data(), m_radiusPicker.data() }) {
         picker->pickerView()->setDataSource(this);
         picker->pickerView()->setDelegate(this);
@@ -91,6 +93,8 @@ void PLNewFolderViewController::loadView()
     m_settingsTable->setDataSource(this);
     m_settingsTable->setDelegate(this);
     m_settingsTable->setEditing(true, false);
+    // The keyword field takes no keys while the folder is a location one (it is disabled then).
+    keyCommands().setTabOrder({ m_nameCell->textField(), thirdField() });
     setView(view);
 }
 

@@ -30,6 +30,7 @@ PLRecordingTableViewCell::PLRecordingTableViewCell(const QRect& frame, const QSt
     const QSize content = contentView()->size();
     field->setGeometry(10, (content.height() - kTitleHeight) / 2, kTitleWidth, kTitleHeight);
     field->setFont(Font::boldSystemFontOfSize(18));
+    field->setAccessibleName(QStringLiteral("Title"));
     Autoresizing::setMask(field, Autoresizing::FlexibleTopMargin | Autoresizing::FlexibleBottomMargin);
 
     const int labelsLeft = content.width() - kLabelWidth - kRightMargin;

@@ -136,6 +136,22 @@ void PLNewRecordingViewController::loadView()
     m_folderPicker->pickerView()->setDataSource(this);
     m_folderPicker->pickerView()->setDelegate(this);
 
+    m_recordButton->setAccessibleName(QStringLiteral("Record"));
+    m_recordPauseButton->setAccessibleName(QStringLiteral("Pause Recording"));
+    m_stopButton->setAccessibleName(QStringLiteral("Stop"));
+    m_playButton->setAccessibleName(QStringLiteral("Play"));
+    m_playPauseButton->setAccessibleName(QStringLiteral("Pause"));
+    m_scrubber->setAccessibleName(QStringLiteral("Position"));
+    m_textField->setAccessibleName(QStringLiteral("Title"));
+
+    // Space is the button in the record place, Enter saves and then takes the folder on the picker.
+    ui::KeyCommands& keys = keyCommands();
+    keys.add(Qt::Key_Space, { m_recordButton, m_recordPauseButton });
+    keys.add(Qt::Key_Return, { m_doneButton, m_folderPicker->doneButton() });
+    keys.addTurn(Qt::Key_Up, m_folderPicker->pickerView(), 0, -1);
+    keys.addTurn(Qt::Key_Down, m_folderPicker->pickerView(), 0, 1);
+    keys.setTabOrder({ m_textField });
+
     setView(view);
 }
 

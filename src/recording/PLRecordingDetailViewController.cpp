@@ -102,7 +102,29 @@ void PLRecordingDetailViewController::loadView()
         m_trashButton,
     });
 
+    m_playButton->setAccessibleName(QStringLiteral("Play"));
+    m_stopButton->setAccessibleName(QStringLiteral("Stop"));
+    m_playPauseButton->setAccessibleName(QStringLiteral("Pause"));
+    m_scrubber->setAccessibleName(QStringLiteral("Position"));
+    m_actionButton->setAccessibilityLabel(QStringLiteral("Move or Email"));
+    m_trashButton->setAccessibilityLabel(QStringLiteral("Delete"));
+
+    ui::KeyCommands& keys = keyCommands();
+    keys.add(Qt::Key_Space, { m_playButton, m_playPauseButton });
+    keys.addSlide(Qt::Key_Left, m_scrubber, [this] { return -scrubberStep(); });
+    keys.addSlide(Qt::Key_Right, m_scrubber, [this] { return scrubberStep(); });
+    keys.add(Qt::Key_Delete, { m_trashButton });
+
     setView(view);
+}
+
+float PLRecordingDetailViewController::scrubberStep() const
+{
+    constexpr double kStepSeconds = 5;
+    double length = m_recording.audioLength();
+    if (length <= 0)
+        length = engine()->totalAudioSeconds();
+    return length > 0 ? float(kStepSeconds / length) : 1.0f;
 }
 
 void PLRecordingDetailViewController::viewWillAppear(bool animated)

@@ -80,6 +80,8 @@ private:
     PLMediaHome* engine() const;
     // Documents/recordings/<recid>.caf
     QString audioPath() const;
+    // Five seconds of the recording, as a part of the scrubber's range: what Left and Right move.
+    float scrubberStep() const;
     void applyLayout(RecordingLayout layout, bool animated = true);
     void startPlayingFromScrubber();
     void startUpdates();

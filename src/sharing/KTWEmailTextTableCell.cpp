@@ -52,6 +52,7 @@ void KTWEmailTextTableCell::layoutSubviews(bool animated)
 void KTWEmailTextTableCell::setTitle(const QString& title)
 {
     textLabel()->setText(title);
+    m_textField->setAccessibleName(title);
 }
 
 void KTWEmailTextTableCell::setValue(const QString& value)

@@ -87,6 +87,8 @@ void PLEmailViewController::loadView()
     // Until the table shows them, the cells wait out of sight.
     for (KTWEmailTextTableCell* cell : { m_addressCell, m_fromAddressCell, m_subjectCell })
         cell->hide();
+    keyCommands().setTabOrder(
+        { m_addressCell->textField(), m_fromAddressCell->textField(), m_subjectCell->textField() });
 
     m_table = new ui::TableView(ui::TableView::Style::Plain, view);
     m_table->setGeometry(view->rect());

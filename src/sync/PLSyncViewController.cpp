@@ -149,6 +149,7 @@ void PLSyncViewController::loadView()
         m_associatedComputers, ui::Autoresizing::FlexibleWidth | ui::Autoresizing::FlexibleHeight);
     m_associatedComputers->setBackgroundColor(Qt::transparent);
     m_associatedComputers->setDataSource(this);
+    keyCommands().setList(m_associatedComputers);
     m_associatedComputers->setDelegate(this);
     setView(view);
     reloadComputers();

@@ -78,6 +78,15 @@ QList<ActionSheet*> ActionSheet::visible()
     return result;
 }
 
+int ActionSheet::defaultButtonIndex() const
+{
+    for (int i = 0; i < numberOfButtons(); ++i) {
+        if (i != cancelButtonIndex() && i != m_destructiveIndex)
+            return i;
+    }
+    return cancelButtonIndex();
+}
+
 void ActionSheet::clicked(int index)
 {
     if (m_delegate)

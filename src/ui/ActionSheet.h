@@ -26,6 +26,9 @@ public:
     void setActionSheetStyle(Style style) { m_style = style; }
     Style actionSheetStyle() const { return m_style; }
 
+    // A plain button: never the destructive one.
+    int defaultButtonIndex() const override;
+
     // Over the window that view is in.
     void showInView(QWidget* view);
 

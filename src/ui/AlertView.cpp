@@ -44,6 +44,15 @@ QList<AlertView*> AlertView::visible()
     return result;
 }
 
+int AlertView::defaultButtonIndex() const
+{
+    for (int i = 0; i < numberOfButtons(); ++i) {
+        if (i != cancelButtonIndex())
+            return i;
+    }
+    return cancelButtonIndex();
+}
+
 void AlertView::clicked(int index)
 {
     if (m_delegate)

@@ -21,6 +21,8 @@ public:
     AlertViewDelegate* delegate() const { return m_delegate; }
     void setDelegate(AlertViewDelegate* delegate) { m_delegate = delegate; }
 
+    int defaultButtonIndex() const override;
+
     // Over the key window.
     void show();
 

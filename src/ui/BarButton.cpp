@@ -41,6 +41,7 @@ void BarButton::refresh()
     if (!m_item)
         return;
     setText(m_item->title());
+    setAccessibleName(m_item->accessibilityLabel());
     setEnabled(m_item->isEnabled());
     resize(sizeHint());
     update();

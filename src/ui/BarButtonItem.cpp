@@ -109,6 +109,54 @@ QString BarButtonItem::imageName() const
     }
 }
 
+QString BarButtonItem::accessibilityLabel() const
+{
+    if (!m_accessibilityLabel.isEmpty())
+        return m_accessibilityLabel;
+    if (!title().isEmpty() || m_kind != Kind::System)
+        return title();
+    switch (m_system) {
+    case SystemItem::Add:
+        return QStringLiteral("Add");
+    case SystemItem::Compose:
+        return QStringLiteral("Compose");
+    case SystemItem::Reply:
+        return QStringLiteral("Reply");
+    case SystemItem::Action:
+        return QStringLiteral("Action");
+    case SystemItem::Organize:
+        return QStringLiteral("Organize");
+    case SystemItem::Bookmarks:
+        return QStringLiteral("Bookmarks");
+    case SystemItem::Search:
+        return QStringLiteral("Search");
+    case SystemItem::Refresh:
+        return QStringLiteral("Refresh");
+    case SystemItem::Stop:
+        return QStringLiteral("Stop");
+    case SystemItem::Camera:
+        return QStringLiteral("Camera");
+    case SystemItem::Trash:
+        return QStringLiteral("Trash");
+    case SystemItem::Play:
+        return QStringLiteral("Play");
+    case SystemItem::Pause:
+        return QStringLiteral("Pause");
+    case SystemItem::Rewind:
+        return QStringLiteral("Rewind");
+    case SystemItem::FastForward:
+        return QStringLiteral("Fast Forward");
+    default:
+        return QString();
+    }
+}
+
+void BarButtonItem::setAccessibilityLabel(const QString& label)
+{
+    m_accessibilityLabel = label;
+    Q_EMIT changed();
+}
+
 void BarButtonItem::setEnabled(bool enabled)
 {
     if (enabled == m_enabled)

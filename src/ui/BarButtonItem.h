@@ -60,6 +60,11 @@ public:
     void setWidth(double width);
     void setAction(Action action) { m_action = std::move(action); }
 
+    // What a screen reader calls its button: the label given, else its title, else the name of
+    // the system item it shows.
+    QString accessibilityLabel() const;
+    void setAccessibilityLabel(const QString& label);
+
     bool isSpace() const;
     // What a tap on one of its buttons does.
     void trigger();
@@ -73,6 +78,7 @@ private:
     Style m_style = Style::Plain;
     QString m_title;
     QString m_image;
+    QString m_accessibilityLabel;
     bool m_enabled = true;
     double m_width = 0;
     Action m_action;

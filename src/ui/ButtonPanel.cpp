@@ -1,11 +1,15 @@
 #include "ui/ButtonPanel.h"
 
 #include "ui/PanelButton.h"
+#include "ui/TextField.h"
 #include "ui/Window.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -71,6 +75,77 @@ void ButtonPanel::present(QWidget* anchor)
     registry().append(this);
     show();
     raise();
+    focusButton(defaultButtonIndex());
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+ButtonPanel* ButtonPanel::topmostIn(const QWidget* window)
+{
+    const QList<ButtonPanel*>& panels = registry();
+    for (auto it = panels.crbegin(); it != panels.crend(); ++it) {
+        if ((*it)->window() == window)
+            return *it;
+    }
+    return nullptr;
+}
+
+void ButtonPanel::focusButton(int index)
+{
+    if (index < 0 || index >= m_buttons.size())
+        return;
+    m_focused = index;
+    // A field editing under the panel keeps its edit: it takes this as a popup's focus.
+    m_buttons[index]->setFocus(Qt::PopupFocusReason);
+    for (PanelButton* b : m_buttons)
+        b->update();
+}
+
+void ButtonPanel::handleKey(QKeyCombination key)
+{
+    switch (key.toCombined()) {
+    case Qt::Key_Return:
+        tapButtonAtIndex(m_focused);
+        return;
+    case Qt::Key_Escape:
+        tapButtonAtIndex(m_cancelIndex);
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+    case Qt::Key_Right: {
+        // Along the buttons as they lie: row by row, left to right.
+        QList<int> order;
+        for (int i = 0; i < m_buttons.size(); ++i)
+            order.append(i);
+        const auto place = [this](int i) { return m_buttons[i]->mapTo(this, QPoint()); };
+        std::sort(order.begin(), order.end(), [&](int a, int b) {
+            const QPoint pa = place(a), pb = place(b);
+            return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+        });
+        const auto at = order.indexOf(m_focused);
+        const bool forward = key.key() == Qt::Key_Down || key.key() == Qt::Key_Right;
+        const auto next = at < 0 ? 0 : std::clamp<qsizetype>(at + (forward ? 1 : -1), 0, order.size() - 1);
+        if (!order.isEmpty())
+            focusButton(order[next]);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void ButtonPanel::handFocusBack()
+{
+    for (PanelButton* b : m_buttons)
+        b->clearFocus();
+    if (ButtonPanel* below = topmostIn(window())) {
+        below->focusButton(below->m_focused);
+        return;
+    }
+    TextField* field = TextField::firstResponder();
+    if (field && field->window() == window() && !window()->focusWidget())
+        field->setFocus(Qt::PopupFocusReason);
 }
 
 void ButtonPanel::tapButtonAtIndex(int index)
@@ -89,6 +164,7 @@ void ButtonPanel::dismissWithClickedButtonIndex(int index, bool)
         return;
     m_shown = false;
     registry().removeAll(this);
+    handFocusBack();
     hide();
     QPointer<ButtonPanel> self(this);
     dismissed(index);

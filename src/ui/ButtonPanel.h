@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeyCombination>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,8 +12,10 @@ class PanelButton;
 
 // What alerts and action sheets share: a title, a message, buttons by index with one cancel
 // index, and the overlay that lies over the whole screen while one is open, so nothing under it
-// takes touches. Nothing waits for the answer: a tap on a button (or tapButtonAtIndex() from a
-// test) tells the delegate the index and dismisses the panel, which then destroys itself.
+// takes touches or keys. Nothing waits for the answer: a tap on a button (or tapButtonAtIndex()
+// from a test) tells the delegate the index and dismisses the panel, which then destroys itself.
+// From the keyboard, the arrow keys move the keyboard focus along the buttons as they are laid
+// out, starting on the default button; Enter presses the focused one and Escape the cancel button.
 class ButtonPanel : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +42,16 @@ public:
     // The button widget for an index while shown, or null.
     PanelButton* buttonAtIndex(int index) const;
 
+    // The button Enter presses when the arrows have not moved: the first the panel draws as its
+    // default (a non-cancel alert button, a plain sheet button), else the cancel button.
+    virtual int defaultButtonIndex() const = 0;
+    // The button the keys are on, or -1.
+    int focusedButtonIndex() const { return m_focused; }
+    // Every key while the panel is the topmost one open in its window comes here.
+    void handleKey(QKeyCombination key);
+    // The topmost panel open over that window, or null.
+    static ButtonPanel* topmostIn(const QWidget* window);
+
 protected:
     explicit ButtonPanel(QWidget* parent = nullptr);
 
@@ -61,8 +74,13 @@ private:
     QString m_title;
     QString m_message;
     QStringList m_buttonTitles;
+    void focusButton(int index);
+    // The keyboard focus leaves the panel for the field still editing under it, or the panel below.
+    void handFocusBack();
+
     int m_cancelIndex = -1;
     bool m_shown = false;
+    int m_focused = -1;
 };
 
 } // namespace ui

@@ -8,6 +8,7 @@ CellDetailButton::CellDetailButton(QWidget* parent)
     : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(QStringLiteral("More Info"));
 }
 
 void CellDetailButton::paintEvent(QPaintEvent*)

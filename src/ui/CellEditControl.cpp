@@ -8,11 +8,14 @@ CellEditControl::CellEditControl(QWidget* parent)
     : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(QStringLiteral("Delete"));
 }
 
 void CellEditControl::setEditingStyle(TableViewCell::EditingStyle style)
 {
     m_style = style;
+    setAccessibleName(
+        style == TableViewCell::EditingStyle::Insert ? QStringLiteral("Insert") : QStringLiteral("Delete"));
     update();
 }
 

@@ -62,6 +62,13 @@ void PanelButton::paintEvent(QPaintEvent*)
     p.fillPath(path, g);
     p.setPen(QPen(edge, 1));
     p.drawPath(path);
+    if (hasFocus()) {
+        // The button Enter presses.
+        QPainterPath ring;
+        ring.addRoundedRect(box.adjusted(1.5, 1.5, -1.5, -1.5), 7, 7);
+        p.setPen(QPen(QColor(120, 190, 255), 3));
+        p.drawPath(ring);
+    }
     p.setFont(font());
     if (ink == Qt::white) {
         p.setPen(QColor(0, 0, 0, 120));

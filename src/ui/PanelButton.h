@@ -4,7 +4,7 @@
 
 namespace ui {
 
-// A button of an alert or an action sheet.
+// A button of an alert or an action sheet; ringed while it has the keyboard focus.
 class PanelButton : public QAbstractButton {
     Q_OBJECT
 public:

@@ -31,6 +31,8 @@ public:
     void selectRow(int row, int component, bool animated);
     // -1 for a component that does not exist.
     int selectedRowInComponent(int component) const;
+    // The column of a component, or null.
+    PickerWheel* wheel(int component) const { return m_wheels.value(component); }
     // Where a row of a component is drawn now, in the picker's coordinates (for taps in tests).
     QRect rectForRow(int row, int component) const;
 

@@ -110,10 +110,14 @@ void PickerWheel::mouseReleaseEvent(QMouseEvent* event)
 
 void PickerWheel::wheelEvent(QWheelEvent* event)
 {
-    const int steps = event->angleDelta().y() / 120;
-    if (steps != 0 && m_rows > 0)
-        settleOn(clampRow(m_selected - steps));
+    turnBy(-event->angleDelta().y() / 120);
     event->accept();
+}
+
+void PickerWheel::turnBy(int rows)
+{
+    if (rows != 0 && m_rows > 0)
+        settleOn(clampRow(m_selected + rows));
 }
 
 void PickerWheel::paintEvent(QPaintEvent*)
@@ -130,7 +134,7 @@ void PickerWheel::paintEvent(QPaintEvent*)
         const QRect box = rectForRow(row).adjusted(10, 0, -6, 0);
         p.setPen(QColor(20, 20, 20));
         p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
-            fm.elidedText(m_titles ? m_titles(row) : QString(), Qt::ElideRight, box.width()));
+            fm.elidedText(titleForRow(row), Qt::ElideRight, box.width()));
     }
     // The drum's curve: rows fade towards the top and the bottom edges.
     QLinearGradient shade(0, 0, 0, height());

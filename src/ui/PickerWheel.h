@@ -24,6 +24,10 @@ public:
     int selectedRow() const { return m_selected; }
     // Does not tell the picker's delegate.
     void selectRow(int row, bool animated);
+    // What a turn of the mouse wheel by that many rows does: the row it stops on turns to the
+    // middle and, if it is another one, the delegate is told.
+    void turnBy(int rows);
+    QString titleForRow(int row) const { return m_titles ? m_titles(row) : QString(); }
     // Where a row is drawn now, in the wheel's coordinates.
     QRect rectForRow(int row) const;
 

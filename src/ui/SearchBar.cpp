@@ -4,6 +4,7 @@
 #include "ui/SearchBarDelegate.h"
 #include "ui/TextField.h"
 
+#include <QAction>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -37,8 +38,12 @@ SearchBar::SearchBar(QWidget* parent)
     m_field->setFont(Font::systemFontOfSize(15));
     m_field->setReturnKeyType(TextField::ReturnKeyType::Search);
     m_field->setClearButtonEnabled(true);
-    m_field->addAction(magnifier(), QLineEdit::LeadingPosition);
+    // The field's icons are buttons to a screen reader: they need names too.
+    if (auto* clear = m_field->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction")))
+        clear->setText(QStringLiteral("Clear Text"));
+    m_field->addAction(magnifier(), QLineEdit::LeadingPosition)->setText(QStringLiteral("Search"));
     m_field->setDelegate(this);
+    m_field->setAccessibleName(QStringLiteral("Search"));
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (m_delegate)
             m_delegate->textDidChange(this, text);
@@ -58,6 +63,7 @@ void SearchBar::setText(const QString& text)
 void SearchBar::setPlaceholder(const QString& placeholder)
 {
     m_field->setPlaceholderText(placeholder);
+    m_field->setAccessibleName(placeholder);
 }
 
 QString SearchBar::placeholder() const

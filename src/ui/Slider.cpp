@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -29,6 +30,19 @@ void Slider::setValue(float value, bool animated)
 {
     m_value = clamp(value);
     Animation::animate(this, "displayValue", double(m_value), animated ? 0.1 : 0.0);
+}
+
+void Slider::slide(float value)
+{
+    QPointer<Slider> self(this);
+    sendActionsForControlEvents(TouchDown);
+    if (!self || !isEnabled())
+        return;
+    setValue(value);
+    sendActionsForControlEvents(ValueChanged);
+    if (!self || !isEnabled())
+        return;
+    sendActionsForControlEvents(TouchUpInside);
 }
 
 void Slider::setMinimumValue(float minimum)

@@ -20,6 +20,11 @@ public:
     void setMinimumValue(float minimum);
     void setMaximumValue(float maximum);
 
+    // What a finger does that presses the thumb, drags it to `value` and lets go: TouchDown, the
+    // new value with ValueChanged, TouchUpInside. An action that disables the slider drops the
+    // touch there, as it drops a finger's.
+    void slide(float value);
+
     // Where a touch at this x would put the value.
     float valueAt(int x) const;
     // The thumb's centre for a value, in the slider's coordinates.

@@ -24,13 +24,7 @@ void TableTouchTracker::touchesBegan(const QPoint& position)
     m_start = position;
     m_startOffset = offset;
     m_row = m_table.indexPathForRowAtPoint(position - QPoint(0, offset));
-    if (m_swiped.isValid()) {
-        endSwipe();
-        m_consumed = true;
-        return;
-    }
-    if (m_confirming.isValid()) {
-        endConfirmation();
+    if (takeDeleteButtonAway()) {
         m_consumed = true;
         return;
     }
@@ -53,9 +47,7 @@ void TableTouchTracker::touchesMoved(const QPoint& position)
             cell->setHighlighted(false, false);
         if (std::abs(delta.x()) > std::abs(delta.y())) {
             m_consumed = true;
-            if (!m_table.isEditing() && m_table.isValidPath(m_row)
-                && m_table.editingStyleFor(m_row) == TableViewCell::EditingStyle::Delete)
-                beginSwipe(m_row);
+            swipeRow(m_row);
             return;
         }
         m_scrolling = true;
@@ -73,6 +65,26 @@ void TableTouchTracker::touchesEnded()
         cell->setHighlighted(false, false);
     if (!m_consumed && !m_moved)
         m_table.tapRow(m_row);
+}
+
+void TableTouchTracker::swipeRow(const IndexPath& path)
+{
+    if (!m_table.isEditing() && !m_swiped.isValid() && m_table.isValidPath(path)
+        && m_table.editingStyleFor(path) == TableViewCell::EditingStyle::Delete)
+        beginSwipe(path);
+}
+
+bool TableTouchTracker::takeDeleteButtonAway()
+{
+    if (m_swiped.isValid()) {
+        endSwipe();
+        return true;
+    }
+    if (m_confirming.isValid()) {
+        endConfirmation();
+        return true;
+    }
+    return false;
 }
 
 void TableTouchTracker::forget()

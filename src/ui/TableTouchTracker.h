@@ -29,6 +29,10 @@ public:
     // From the controls of a row's cell.
     void editControlTapped(TableViewCell* cell);
     void deleteConfirmed(TableViewCell* cell);
+    // What a sideways swipe on a row does: outside edit mode, a deletable row shows its delete button.
+    void swipeRow(const IndexPath& path);
+    // What the next touch does while a delete button shows: it goes. False when none shows.
+    bool takeDeleteButtonAway();
 
     // The row whose delete button a swipe shows, and the one whose delete control showed it.
     IndexPath swipedRow() const { return m_swiped; }

@@ -112,6 +112,7 @@ protected:
 private:
     friend class TableViewCell;
     friend class TableContent;
+    friend class TableKeys;
     friend class TableReorder;
     friend class TableTouchTracker;
 

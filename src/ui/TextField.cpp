@@ -8,6 +8,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QStyle>
@@ -255,6 +256,15 @@ void TextField::focusOutEvent(QFocusEvent* event)
         setFocus(Qt::OtherFocusReason);
         m_movingFocus = false;
     }
+}
+
+void TextField::keyPressEvent(QKeyEvent* event)
+{
+    QLineEdit::keyPressEvent(event);
+    // A key typed into the field is the field's even where it has no use for it: the views around
+    // would take it as theirs (the list under a name field would scroll on Up, a screen whose
+    // field ends its edit on Enter would save on the same Enter).
+    event->accept();
 }
 
 void TextField::mousePressEvent(QMouseEvent* event)

@@ -61,6 +61,11 @@ double ViewAlpha::get(const QWidget* widget)
     return 1.0;
 }
 
+bool ViewAlpha::isTransparent(const QWidget* widget)
+{
+    return get(widget) < kTouchableAlpha;
+}
+
 void ViewAlpha::animate(QWidget* widget, double alpha, double seconds, std::function<void()> finished)
 {
     Animation::animate(effectOf(widget), "alpha", alpha, seconds, std::move(finished));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/BarButtonItem.h"
+#include "ui/KeyCommands.h"
 
 #include <QList>
 #include <QObject>
@@ -43,6 +44,10 @@ public:
     // Dismisses the modal screen this one presented; called on the modal screen itself (or on a
     // screen inside it), the one that presented it dismisses it.
     void dismissModalViewController(bool animated);
+
+    // The keys that press this screen's buttons while it is on top.
+    KeyCommands& keyCommands() { return m_keyCommands; }
+    const KeyCommands& keyCommands() const { return m_keyCommands; }
 
     QList<BarButtonItem*> toolbarItems() const;
     void setToolbarItems(const QList<BarButtonItem*>& items);
@@ -87,6 +92,7 @@ private:
     Appearance m_appearance = Appearance::Disappeared;
     bool m_transitionAnimated = false;
     QList<QPointer<BarButtonItem>> m_toolbarItems;
+    KeyCommands m_keyCommands;
 };
 
 } // namespace ui

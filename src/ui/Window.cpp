@@ -1,6 +1,8 @@
 #include "ui/Window.h"
 
+#include "ui/Accessibility.h"
 #include "ui/Application.h"
+#include "ui/KeyRouter.h"
 #include "ui/Keyboard.h"
 #include "ui/StatusBar.h"
 #include "ui/ViewController.h"
@@ -29,6 +31,8 @@ Window::Window(QWidget* parent)
     m_statusBar->setStyle(Application::sharedApplication().statusBarStyle());
     // The keyboard source must be listening before the first field edits.
     Keyboard::instance();
+    KeyRouter::install();
+    Accessibility::install();
     if (!g_keyWindow)
         g_keyWindow = this;
 }

@@ -47,6 +47,11 @@ WindowView::~WindowView()
     m_proxy->setWidget(nullptr);
 }
 
+Window* WindowView::screenWindow() const
+{
+    return qobject_cast<Window*>(m_proxy->widget());
+}
+
 void WindowView::addKeys(const QList<QKeySequence>& keys, const std::function<double(double)>& zoomFor)
 {
     for (const QKeySequence& key : keys) {

@@ -30,6 +30,8 @@ public:
 
     // As the keys do.
     void zoomTo(double zoom);
+    // The phone window it shows.
+    Window* screenWindow() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

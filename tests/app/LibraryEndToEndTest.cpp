@@ -21,8 +21,11 @@
 #include "ui/TableView.h"
 
 #include "EndToEndFixture.h"
+#include "KeyTyping.h"
 
+#include <QAbstractButton>
 #include <QFile>
+#include <QScopeGuard>
 
 namespace {
 
@@ -249,4 +252,104 @@ TEST_F(LibraryEndToEndTest, ARecordingFoundPlayedMovedAndDeletedAndItsScreenReop
     ASSERT_TRUE(waitFor([&] { return top<PLFolderContentsViewController>() == work; }));
     EXPECT_EQ(work->searchBar()->text(), "ideas");
     EXPECT_TRUE(waitFor([&] { return shownTitles(work).isEmpty(); }));
+}
+
+TEST_F(LibraryEndToEndTest, TheLibraryDrivenFromTheKeyboardInTheZoomableWindow)
+{
+    ui::Window::setZoomable(true);
+    const auto notZoomable = qScopeGuard([] { ui::Window::setZoomable(false); });
+    delegate->applicationDidFinishLaunching();
+    ui::Window* window = delegate->window();
+    ASSERT_TRUE(window->view());
+    const auto key = [window](QKeyCombination k) { typeKey(window, k); };
+    // The welcome alert goes with Enter.
+    ASSERT_EQ(ui::AlertView::visible().size(), 1);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(ui::AlertView::visible().isEmpty());
+    createFolder("Work", "Standard");
+    saveRecording("Garden ideas");
+
+    // Ctrl+N: a new recording, Space records, Enter saves, Enter again takes "All Recordings".
+    key(Qt::CTRL | Qt::Key_N);
+    auto* recording = modalScreen<PLNewRecordingViewController>();
+    ASSERT_TRUE(recording);
+    key(Qt::Key_Space);
+    EXPECT_EQ(CurrentState.load(), kEngineRecording);
+    recordFor(4000);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(recording->isPickerShown());
+    key(Qt::Key_Return);
+    ASSERT_EQ(folderList()->modalViewController(), nullptr);
+    EXPECT_EQ(sqlite3("SELECT count(*) FROM recordings WHERE folder_id = ''"), "2");
+
+    // Down selects "All Recordings" and Enter opens it; Ctrl+F is its search.
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    PLFolderContentsViewController* all = top<PLFolderContentsViewController>();
+    ASSERT_TRUE(all);
+    ASSERT_TRUE(waitFor([&] { return shownTitles(all).size() == 2; }));
+    key(Qt::CTRL | Qt::Key_F);
+    ASSERT_EQ(ui::TextField::firstResponder(), all->searchBar()->textField());
+    for (QKeyCombination k : { Qt::Key_G, Qt::Key_A, Qt::Key_R })
+        key(k);
+    ASSERT_TRUE(waitFor([&] { return shownTitles(all) == QStringList { "Garden ideas" }; }));
+    // In the search field the arrows and Delete edit the search.
+    key(Qt::Key_Left);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(all->searchBar()->text(), "ga");
+    // Escape leaves the field, and stays on the screen.
+    key(Qt::Key_Escape);
+    EXPECT_EQ(ui::TextField::firstResponder(), nullptr);
+    EXPECT_EQ(top<PLFolderContentsViewController>(), all);
+
+    // The recording's screen: Space plays; Escape goes back.
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    PLRecordingDetailViewController* detail = top<PLRecordingDetailViewController>();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->title(), "Garden ideas");
+    key(Qt::Key_Space);
+    EXPECT_EQ(CurrentState.load(), kEnginePlaying);
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return top<PLFolderContentsViewController>() == all; }));
+
+    // Back with a search, the search edits again: Escape leaves it for the list. There Delete asks
+    // with the row's delete button, Escape takes it away, Enter presses it.
+    EXPECT_EQ(ui::TextField::firstResponder(), all->searchBar()->textField());
+    key(Qt::Key_Escape);
+    const auto deleteShown = [&] {
+        QAbstractButton* button = cell(all, 0)->deleteConfirmationButton();
+        return button && button->isVisible();
+    };
+    key(Qt::Key_Down);
+    key(Qt::Key_Delete);
+    EXPECT_TRUE(deleteShown());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(deleteShown());
+    EXPECT_EQ(top<PLFolderContentsViewController>(), all) << "Escape took the delete button away, no more";
+    key(Qt::Key_Delete);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return shownTitles(all).isEmpty(); }));
+    EXPECT_EQ(sqlite3("SELECT count(*) FROM recordings WHERE title = 'Garden ideas'"), "0");
+
+    // Back on the folder list, "Work" goes the same way, and its sheet answers to the keys: Escape
+    // is its Cancel, Enter its plain "Folder Only".
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return top<PLFolderViewController>() == folderList(); }));
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    EXPECT_EQ(folderList()->folderTable()->indexPathForSelectedRow().row, 1);
+    key(Qt::Key_Delete);
+    key(Qt::Key_Return);
+    ASSERT_TRUE(sheet());
+    EXPECT_EQ(sheet()->title(), "Are you sure you want to delete?");
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(sheet());
+    EXPECT_EQ(UserDefaults::standardUserDefaults().arrayForKey("folders").size(), 1);
+    key(Qt::Key_Delete);
+    key(Qt::Key_Return);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(sheet());
+    EXPECT_TRUE(UserDefaults::standardUserDefaults().arrayForKey("folders").isEmpty());
+    EXPECT_EQ(sqlite3("SELECT count(*) FROM recordings"), "1");
 }

@@ -8,6 +8,7 @@
 #include "ui/TextField.h"
 #include "ui/TouchSimulator.h"
 
+#include "KeyTyping.h"
 #include "LibraryScreenTest.h"
 
 #include <QLocale>
@@ -333,6 +334,37 @@ INSTANTIATE_TEST_SUITE_P(Checks, RefusedSaveTest,
         RefusedCase { "blankKeywords", "News", "Smart Keyword", "   ", true,
             "You must enter a keyword for a Smart Keyword folder." }),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NewFolderTest, TabGoesThroughTheFieldsTheFolderTypeShowsAndEscapeCancels)
+{
+    present();
+    const auto key = [&](QKeyCombination k) { typeKey(window.get(), k); };
+    ui::TextField* name = screen->nameCell()->textField();
+    ui::TextField* keywords = screen->radiusCell()->textField();
+    struct Step {
+        const char* type;
+        QList<ui::TextField*> focus; // after each Tab, starting from the name field
+    };
+    const Step steps[] = {
+        { "Standard", { name } }, { "Smart Keyword", { keywords, name } },
+        { "Smart Location", { name } }, // its third row is the radius, not a field
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.type);
+        chooseType(step.type);
+        ASSERT_TRUE(name->becomeFirstResponder());
+        for (ui::TextField* expected : step.focus) {
+            key(Qt::Key_Tab);
+            EXPECT_EQ(ui::TextField::firstResponder(), expected);
+        }
+    }
+
+    key(Qt::Key_Escape); // the field's edit ends
+    EXPECT_TRUE(isOpen());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(isOpen());
+    EXPECT_TRUE(storedFolders().isEmpty());
+}
 
 TEST_F(NewFolderTest, CancelStoresNothing)
 {

@@ -25,6 +25,7 @@
 #include "ui/ViewAlpha.h"
 #include "ui/Window.h"
 
+#include "KeyTyping.h"
 #include "LogCapture.h"
 #include "TempHome.h"
 #include "TestLibrary.h"
@@ -654,6 +655,66 @@ TEST_F(NewRecordingScreenTest, CancelAsksBeforeClosing)
     EXPECT_TRUE(screenClosed());
     EXPECT_FALSE(QFile::exists(Paths::temporaryRecordingPath()));
     EXPECT_EQ(TestLibrary::sqlite3("SELECT count(*) FROM recordings"), "0");
+}
+
+TEST_F(NewRecordingScreenTest, SpaceRecordsPausesAndResumesEnterSavesAndEscapeCancels)
+{
+    launch({ QVariantMap { { "name", "Work" }, { "type", "Standard" } },
+        QVariantMap { { "name", "Home" }, { "type", "Standard" } } });
+    open();
+    const auto type = [&](QKeyCombination key) { typeKey(window.get(), key); };
+
+    // Nothing recorded: Save is disabled, so Enter does nothing.
+    type(Qt::Key_Return);
+    EXPECT_FALSE(alert());
+    EXPECT_FALSE(screen->isPickerShown());
+
+    const qint64 before = temporarySize();
+    type(Qt::Key_Space);
+    EXPECT_EQ(layout(), kRecording);
+    waitForAudio(before);
+    type(Qt::Key_Space);
+    EXPECT_EQ(layout(), kRecordingPaused);
+    // Resuming asks, as the record button does; Enter is the alert's Overwrite.
+    type(Qt::Key_Space);
+    EXPECT_EQ(alertText(), "Warning | Are you sure you want to overwrite this recording? | Cancel,Overwrite");
+    type(Qt::Key_Return);
+    EXPECT_FALSE(alert());
+    EXPECT_EQ(layout(), kRecording);
+
+    // In the title, Space and Enter are the field's: the recording goes on.
+    type(Qt::Key_Tab);
+    ASSERT_EQ(ui::TextField::firstResponder(), screen->textField());
+    QTest::keyClicks(window->focusWidget(), "Key memo");
+    type(Qt::Key_Return);
+    EXPECT_EQ(screen->textField()->text(), "Key memo");
+    EXPECT_EQ(ui::TextField::firstResponder(), nullptr);
+    EXPECT_EQ(layout(), kRecording);
+
+    // Escape asks before it deletes; Escape again is the alert's Cancel.
+    type(Qt::Key_Escape);
+    EXPECT_EQ(alertText(), "Warning | Are you sure you want to delete this recording? | Cancel,Delete");
+    type(Qt::Key_Escape);
+    EXPECT_FALSE(screenClosed());
+
+    // Enter saves; on the folder picker Up and Down turn it and Enter is its Done.
+    type(Qt::Key_Return);
+    ASSERT_TRUE(screen->isPickerShown());
+    type(Qt::Key_Down);
+    type(Qt::Key_Down);
+    type(Qt::Key_Down);
+    type(Qt::Key_Up);
+    EXPECT_EQ(screen->folderPicker()->pickerView()->selectedRowInComponent(0), 1);
+    type(Qt::Key_Return);
+    ASSERT_TRUE(screenClosed()) << alertText().toStdString();
+    EXPECT_EQ(TestLibrary::sqlite3("SELECT title, folder_id FROM recordings"), "Key memo|Work");
+
+    // The next one is cancelled: Escape, and Enter on the question's Delete.
+    open();
+    type(Qt::Key_Escape);
+    ASSERT_TRUE(alert());
+    type(Qt::Key_Return);
+    EXPECT_TRUE(screenClosed());
 }
 
 TEST_F(NewRecordingScreenTest, QuittingStoresTheRecordingInProgressInNoFolder)

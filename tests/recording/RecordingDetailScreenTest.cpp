@@ -23,6 +23,7 @@
 #include "ui/Window.h"
 
 #include "CodecTestSupport.h"
+#include "KeyTyping.h"
 #include "TempHome.h"
 #include "TestLibrary.h"
 
@@ -407,6 +408,66 @@ TEST_F(RecordingDetailScreenTest, DeleteAsksAndYesRemovesTheRecordingAndItsAudio
     EXPECT_TRUE(waitFor([&] { return navigation->viewControllers().size() == 1; }));
     // Leaving stopped the playback.
     EXPECT_EQ(CurrentState.load(), kEngineIdle);
+}
+
+TEST_F(RecordingDetailScreenTest, SpaceLeftRightAndDeleteDoWhatTheButtonsAndTheScrubberDo)
+{
+    const qint64 recid = addRecording(20);
+    holdTheClock();
+    open(recid);
+    const auto type = [&](QKeyCombination key) { typeKey(window.get(), key); };
+
+    // Stopped, the scrubber takes no touches and so no keys.
+    type(Qt::Key_Right);
+    EXPECT_EQ(screen->scrubber()->value(), 0.0f);
+    EXPECT_EQ(CurrentState.load(), kEngineIdle);
+
+    type(Qt::Key_Space);
+    EXPECT_EQ(CurrentState.load(), kEnginePlaying);
+    EXPECT_EQ(layout(), kPlaying);
+    ASSERT_TRUE(advanceClockTo(2, "00:02"));
+
+    // Five seconds on, and it plays on from there, as a scrubber let go there does.
+    type(Qt::Key_Right);
+    EXPECT_NEAR(screen->scrubber()->value(), 0.35, 0.01);
+    EXPECT_EQ(CurrentState.load(), kEnginePlaying);
+    EXPECT_GE(
+        delegate->mediaPlayer()->getPlayState()->currentPacket, int64_t(0.34 * double(totalNumberPackets)));
+    ASSERT_TRUE(advanceClockTo(1, "00:08"));
+    type(Qt::Key_Left);
+    type(Qt::Key_Left);
+    EXPECT_EQ(screen->scrubber()->value(), 0.0f);
+    EXPECT_EQ(CurrentState.load(), kEnginePlaying);
+
+    // Moved to the end: stopped, showing the whole length.
+    for (int i = 0; i < 4; ++i)
+        type(Qt::Key_Right);
+    EXPECT_EQ(screen->scrubber()->value(), 1.0f);
+    EXPECT_EQ(CurrentState.load(), kEngineIdle);
+    EXPECT_EQ(clock(), "00:20");
+    EXPECT_FALSE(screen->scrubber()->isEnabled());
+
+    type(Qt::Key_Space);
+    EXPECT_EQ(CurrentState.load(), kEnginePlaying);
+    EXPECT_EQ(screen->scrubber()->value(), 0.0f);
+    type(Qt::Key_Space);
+    EXPECT_EQ(CurrentState.load(), kEngineIdle);
+    EXPECT_EQ(layout(), kStopped);
+
+    // Delete asks, as the trash button does; Escape answers No.
+    type(Qt::Key_Delete);
+    ASSERT_TRUE(sheet());
+    EXPECT_EQ(sheet(), screen->deleteActionSheet());
+    type(Qt::Key_Space);
+    EXPECT_EQ(CurrentState.load(), kEngineIdle) << "the keys under the sheet are the sheet's";
+    type(Qt::Key_Escape);
+    EXPECT_FALSE(sheet());
+    EXPECT_EQ(TestLibrary::sqlite3("SELECT count(*) FROM recordings"), "1");
+    EXPECT_EQ(navigation->topViewController(), screen);
+
+    // Escape goes back to the screen under it.
+    type(Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] { return navigation->viewControllers().size() == 1; }));
 }
 
 TEST_F(RecordingDetailScreenTest, OpenedItIsTheRecordingToReopenAndAScreenOverItPausesThePlayback)

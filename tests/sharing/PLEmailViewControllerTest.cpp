@@ -14,6 +14,7 @@
 
 #include "EmailScreenTest.h"
 #include "GatedAddressBook.h"
+#include "KeyTyping.h"
 #include "LogCapture.h"
 
 #include <QPointer>
@@ -207,6 +208,37 @@ TEST_F(EmailScreen, WhileSendingNothingResponds)
     EXPECT_FALSE(screen->cancelButton()->isEnabled());
     for (ui::TextField* field : { to(), from(), subject() })
         EXPECT_FALSE(field->isEnabled());
+}
+
+TEST_F(EmailScreen, TabGoesThroughTheFieldsAndEscapeCancelsUnlessSending)
+{
+    peer.setAnswer(PeerAnswer::silent());
+    present();
+    ASSERT_TRUE(to()->isFirstResponder());
+    const auto key = [&](QKeyCombination k) { typeKey(window.get(), k); };
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(from()->isFirstResponder());
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(subject()->isFirstResponder());
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(to()->isFirstResponder());
+    key(Qt::Key_Backtab);
+    EXPECT_TRUE(subject()->isFirstResponder());
+    // The field's own text is what Tab selected: typing replaces it.
+    QTest::keyClicks(subject(), "Notes");
+    EXPECT_EQ(subject()->text(), "Notes");
+
+    // While it sends, the fields and Cancel take no keys.
+    type(to(), "ann@home.example");
+    type(from(), "me@murmur.example");
+    tapSend();
+    ASSERT_TRUE(waitForRequests(1));
+    ui::TextField* editing = ui::TextField::firstResponder();
+    key(Qt::Key_Tab);
+    key(Qt::Key_Escape);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(isOpen());
+    EXPECT_EQ(ui::TextField::firstResponder(), editing);
 }
 
 // The search for what was typed just before Send ends while the form waits for the service.

@@ -25,6 +25,7 @@
 
 #include "DescriptorsUsedUp.h"
 #include "DesktopPeer.h"
+#include "KeyTyping.h"
 #include "LogCapture.h"
 #include "TempHome.h"
 #include "TestLibrary.h"
@@ -209,6 +210,9 @@ TEST_F(SyncScreens, DuringASyncTheSpinnerTurnsAndTheScreenCannotBeLeft)
     tapBar(sync->navigationBar()->rightButton());
     EXPECT_EQ(presenter->modalViewController(), sync.data());
     EXPECT_FALSE(list->associatedComputers()->isEditing());
+    // Nor does Escape, which stands for Cancel.
+    typeKey(&window, Qt::Key_Escape);
+    EXPECT_EQ(presenter->modalViewController(), sync.data());
 
     EXPECT_EQ(peer.requ("7", "u2"), "AOK:REQU:speakerbox:");
     EXPECT_TRUE(spinningRows().isEmpty());

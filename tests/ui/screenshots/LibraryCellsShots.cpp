@@ -261,6 +261,7 @@ MURMUR_SCREENSHOT(textCells, "cells-text-form-picker")
     shot.window->makeKeyAndVisible();
     static FolderTypes types;
     auto* picker = new PLFolderPicker(QRect(0, 200, 320, 216), false, nullptr, form->view());
+    picker->pickerView()->setAccessibleName("Folder Type");
     picker->pickerView()->setDataSource(&types);
     picker->pickerView()->setDelegate(&types);
     picker->pickerView()->selectRow(2, 0, false);

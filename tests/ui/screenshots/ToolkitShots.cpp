@@ -78,8 +78,9 @@ protected:
         toolbar->setGeometry(0, 372, 320, Toolbar::kHeight);
         toolbar->setTintColor(kTint);
         Autoresizing::setMask(toolbar, Autoresizing::FlexibleWidth | Autoresizing::FlexibleTopMargin);
-        toolbar->setItems({ BarButtonItem::withImage("add-folder.png", BarButtonItem::Style::Plain, {}, this),
-            new BarButtonItem(BarButtonItem::SystemItem::FlexibleSpace, {}, this),
+        auto* addFolder = BarButtonItem::withImage("add-folder.png", BarButtonItem::Style::Plain, {}, this);
+        addFolder->setAccessibilityLabel("New Folder");
+        toolbar->setItems({ addFolder, new BarButtonItem(BarButtonItem::SystemItem::FlexibleSpace, {}, this),
             new BarButtonItem(BarButtonItem::SystemItem::Compose, {}, this) });
         setView(v);
     }
@@ -93,8 +94,9 @@ ListScreen* showList(screenshots::Shot& shot)
     auto* screen = new ListScreen;
     auto* nav = new NavigationController(screen, shot.owner);
     nav->navigationBar()->setTintColor(kTint);
-    screen->navigationItem()->setLeftBarButtonItem(
-        BarButtonItem::withImage("sync.png", BarButtonItem::Style::Plain, {}, screen));
+    auto* sync = BarButtonItem::withImage("sync.png", BarButtonItem::Style::Plain, {}, screen);
+    sync->setAccessibilityLabel("Sync");
+    screen->navigationItem()->setLeftBarButtonItem(sync);
     screen->navigationItem()->setRightBarButtonItem(
         new BarButtonItem(BarButtonItem::SystemItem::Edit, {}, screen));
     screen->navigationItem()->setBackBarButtonItem(
@@ -273,6 +275,7 @@ MURMUR_SCREENSHOT(pickerWithToolbar, "toolkit-picker-toolbar")
     caption->setFont(Font::boldSystemFontOfSize(17));
     caption->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* picker = new PickerView(holder);
+    picker->setAccessibleName("Folder");
     picker->setGeometry(0, Toolbar::kHeight, 320, 216);
     picker->setDataSource(&folders);
     picker->setDelegate(&folders);
@@ -286,6 +289,7 @@ MURMUR_SCREENSHOT(pickerTwoColumns, "toolkit-picker-two-columns")
     ListScreen* list = showList(shot);
     static Radius radius;
     auto* picker = new PickerView(list->view());
+    picker->setAccessibleName("Radius");
     picker->setGeometry(0, 200, 320, 216);
     picker->setDataSource(&radius);
     picker->setDelegate(&radius);
@@ -313,6 +317,7 @@ MURMUR_SCREENSHOT(controls, "toolkit-controls")
     field->setGeometry(20, 20, 280, 31);
     field->setBorderStyle(TextField::BorderStyle::RoundedRect);
     field->setPlaceholderText("Enter title for recording...");
+    field->setAccessibleName("Title");
     auto* clock = new Label("01:25", v);
     clock->setGeometry(25, 70, 270, 40);
     clock->setFont(Font::systemFontOfSize(30));
@@ -322,14 +327,18 @@ MURMUR_SCREENSHOT(controls, "toolkit-controls")
     auto* slider = new Slider(v);
     slider->setGeometry(20, 130, 280, 23);
     slider->setValue(0.35f);
+    slider->setAccessibleName("Position");
     auto* disabled = new Slider(v);
     disabled->setGeometry(20, 165, 280, 23);
     disabled->setEnabled(false);
+    disabled->setAccessibleName("Volume");
     const char* images[] = { "Record-Button.png", "Stop-Button.png", "Play-Button.png" };
+    const char* names[] = { "Record", "Stop", "Play" };
     for (int i = 0; i < 3; ++i) {
         auto* b = new Button(Button::Type::Custom, v);
         b->setGeometry(24 + i * 100, 196, 72, 72);
         b->setImage(images[i]);
+        b->setAccessibleName(names[i]);
         b->setImage("disabled_button.png", Control::Disabled);
         b->setEnabled(i != 1);
     }
