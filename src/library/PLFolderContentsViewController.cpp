@@ -19,6 +19,7 @@
 
 #include <QThreadPool>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -257,11 +258,23 @@ void PLFolderContentsViewController::updateRecordingTitle(
     const QString& title, const QString& recid, int modelIndex)
 {
     m_context.recordingsDataModel().renameRecordingTo(title, recid);
-    // The row may have shown another recording by the time the edit ended (a new list arrived):
-    // only the renamed one takes the title.
     if (modelIndex >= 0 && modelIndex < m_folderContents.size()
-        && m_folderContents.at(modelIndex).recid() == recid)
+        && m_folderContents.at(modelIndex).recid() == recid) {
         m_folderContents[modelIndex].setTitle(title);
+        return;
+    }
+    // The row showed another recording by the time the edit ended (a new list came, read before
+    // the rename): the renamed one takes the title wherever it is now, and its row shows it.
+    const auto it = std::find_if(m_folderContents.begin(), m_folderContents.end(),
+        [&](const PLRecording& recording) { return recording.recid() == recid; });
+    if (it == m_folderContents.end())
+        return;
+    it->setTitle(title);
+    const auto row = ui::IndexPath::forRow(static_cast<int>(it - m_folderContents.begin()));
+    if (auto* cell = m_folderTable
+            ? qobject_cast<PLRecordingTableViewCell*>(m_folderTable->cellForRowAtIndexPath(row))
+            : nullptr)
+        cell->setContent(*it);
 }
 
 void PLFolderContentsViewController::edit()

@@ -152,6 +152,92 @@ INSTANTIATE_TEST_SUITE_P(Cases, SearchTextTest,
         SearchCase { "noMatch", "zebra", { "zebra" }, {} }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Asks the store a question that reads the database; its answer comes after every answer to a
+// question asked before it.
+struct LaterQuestion : PLFolderContentsRequester {
+    explicit LaterQuestion(PLRecordingsDataModel& store)
+    {
+        store.recordingsForSender(this, FolderSearchText::criteria("e"));
+    }
+    FolderRecord folderDetails() const override { return makeAllRecordingsRecord(); }
+    void setFolderContents(const QList<PLRecording>&) override { answered = true; }
+    QObject* requesterObject() override { return &object; }
+    bool waitForAnswer()
+    {
+        return QTest::qWaitFor([&] { return answered; }, 5000);
+    }
+    QObject object;
+    bool answered = false;
+};
+
+TEST_F(WorkFolderTest, AnAnswerOverTakenByANewerOneIsNotShown)
+{
+    openFolder(kAllRecordings);
+    type("meet");
+    // Cleared at once, the folder is filtered in memory while the read for "meet" is still out.
+    clearSearch();
+    LaterQuestion later(*context.store);
+    ASSERT_TRUE(later.waitForAnswer());
+    EXPECT_EQ(shownTitles(), (QStringList { "Standup meeting", "Idea for the garden", "Budget review" }));
+}
+
+// Runs the work once, when the answer of a read that is done is about to reach its screen.
+class BeforeTheNextAnswer : public QObject {
+public:
+    explicit BeforeTheNextAnswer(std::function<void()> work)
+        : m_work(std::move(work))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (m_work && object == QCoreApplication::instance() && event->type() == QEvent::MetaCall)
+            std::exchange(m_work, {})();
+        return false;
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
+TEST_F(WorkFolderTest, ARowDeletedWhileARecordingsReadIsOutStaysDeleted)
+{
+    openFolder(kAllRecordings);
+    BeforeTheNextAnswer deleteTheFirstRow([&] {
+        screen->commitEditingStyle(
+            table(), ui::TableViewCell::EditingStyle::Delete, ui::IndexPath::forRow(0));
+    });
+    type("e");
+    LaterQuestion later(*context.store);
+    ASSERT_TRUE(later.waitForAnswer());
+    EXPECT_EQ(titlesOnceShown({ "Idea for the garden", "Budget review" }),
+        (QStringList { "Idea for the garden", "Budget review" }));
+    EXPECT_EQ(
+        TestLibrary::sqlite3(QString("SELECT count(*) FROM recordings WHERE recid = %1").arg(standup)), "0");
+}
+
+TEST_F(WorkFolderTest, ATitleBeingEditedWhenANewListComesGoesToItsOwnRecording)
+{
+    openFolder(kAllRecordings);
+    screen->edit();
+    ui::TouchSimulator::tap(cell(2)->textField());
+    ASSERT_TRUE(cell(2)->textField()->isFirstResponder());
+    cell(2)->textField()->setText("Budget for 2025");
+    // The answer to a search typed before the edit began, read with a recording stored meanwhile:
+    // the edited row now shows another recording.
+    const qint64 evening = library.insert({ "Evening note", "", 4000 });
+    screen->reloadMyTableUsingString("e");
+    LaterQuestion later(*context.store);
+    ASSERT_TRUE(later.waitForAnswer());
+    screen->done();
+    EXPECT_EQ(TestLibrary::sqlite3("SELECT recid || ':' || title FROM recordings WHERE timestamp > 5000"),
+        QString("%1:Budget for 2025").arg(review));
+    EXPECT_EQ(shownTitles(),
+        (QStringList { "Evening note", "Standup meeting", "Idea for the garden", "Budget for 2025" }));
+    EXPECT_EQ(screen->folderContents()[3].title(), "Budget for 2025");
+    EXPECT_EQ(screen->folderContents()[0].recid(), QString::number(evening));
+}
+
 TEST_F(WorkFolderTest, APlainFoldersSearchTextIsKeptInItsRecordAndStored)
 {
     openFolder("Work");
