@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "recording/InterruptedRecording.h"
 #include "recording/UnfiledRecording.h"
 #include "sharing/UsageStatsUploader.h"
 #include "storage/NavigationState.h"
@@ -62,6 +63,7 @@ void ParleyAppDelegate::applicationDidFinishLaunching()
     createDBInstanceForFirstRun();
     // Before the store loads, so that a row stored now is in it.
     UnfiledRecording::file();
+    const std::optional<QString> recovered = InterruptedRecording::recover();
     processUsageStats();
     createSharedObjects();
 
@@ -80,6 +82,10 @@ void ParleyAppDelegate::applicationDidFinishLaunching()
     m_window->makeKeyAndVisible();
 
     showLaunchNotices();
+    if (recovered)
+        (new ui::AlertView(
+             QString(), InterruptedRecording::notice(*recovered), nullptr, QStringLiteral("OK")))
+            ->show();
 }
 
 void ParleyAppDelegate::createFileDirectoryPaths()

@@ -25,10 +25,11 @@ class Window;
 } // namespace ui
 
 // The first and the last code of a run: lays out the library (and files audio left waiting by an
-// earlier run), starts the usage upload, makes the objects every screen shares, rebuilds the
-// screens open at the last exit, shows the one-time alerts, and at exit keeps which folder and
-// recording were open. Screens reach the shared objects through the context (ApplicationContext)
-// that the delegate gives every screen it makes.
+// earlier run, or left unsaved by a run that ended without its exit sequence), starts the usage
+// upload, makes the objects every screen shares, rebuilds the screens open at the last exit, shows
+// the one-time alerts, and at exit keeps which folder and recording were open. Screens reach the
+// shared objects through the context (ApplicationContext) that the delegate gives every screen it
+// makes.
 class ParleyAppDelegate : public QObject, public LocationManagerDelegate, public ui::AlertViewDelegate
 {
     Q_OBJECT

@@ -305,6 +305,19 @@ int32_t AiffcFile::readBytes(int64_t offset, uint32_t* ioBytes, void* out)
     return got == 0 ? kEndOfFile : kNoError;
 }
 
+int32_t AiffcFile::finishHeader()
+{
+    if (d->fd < 0)
+        return kParam;
+    if (!d->writable)
+        return kNotWritable;
+    if (!d->headerOwed) {
+        d->endPacket = std::min(d->packetsInData(), packetCapacity());
+        d->headerOwed = true;
+    }
+    return d->writeFinalHeader() ? kNoError : kIOError;
+}
+
 int32_t AiffcFile::close()
 {
     if (d->fd < 0)

@@ -58,6 +58,11 @@ public:
     // (a file whose header was never finished included). kEndOfFile when nothing is left.
     int32_t readBytes(int64_t offset, uint32_t* ioBytes, void* out);
 
+    // For a file that its writer never closed (a crash, a full disk): cuts whatever follows the
+    // whole packets present and states them in the header, as close() does after writing. Needs a
+    // writable handle.
+    int32_t finishHeader();
+
     // Writes the final header (sizes and packet count) and closes the file.
     int32_t close();
 

@@ -38,6 +38,7 @@ HttpConnection::HttpConnection(
     , m_owner(owner)
 {
     touch();
+    m_waitingSince = m_lastActivity;
 }
 
 HttpConnection::~HttpConnection()
@@ -83,6 +84,8 @@ void HttpConnection::pump()
                 return;
             m_sending = false;
             m_file.reset();
+            if (m_waitingSince < 0)
+                m_waitingSince = monotonicMs();
             continue;
         }
         if (m_closeWhenSent) {
@@ -155,6 +158,7 @@ bool HttpConnection::takeNextRequest()
     case HttpRequestParser::Status::Request: {
         HttpRequest request = m_parser.takeRequest();
         request.peerAddress = m_peerAddress;
+        m_waitingSince = -1;
         respond(request, m_parser.keepAlive());
         return true;
     }

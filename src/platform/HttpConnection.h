@@ -38,6 +38,9 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     // Milliseconds on the monotonic clock when a byte last moved, or the lingering close began.
     qint64 lastActivity() const { return m_lastActivity; }
+    // When the connection began to wait for its next request: when it was accepted, or when its
+    // last answer was handed to the kernel. -1 while it answers a request.
+    qint64 waitingSince() const { return m_waitingSince; }
     bool isLingering() const { return m_lingering; }
 
     // The socket's readiness from epoll; the connection then goes on as far as it can.
@@ -66,6 +69,7 @@ private:
     const HttpRequestHandler& m_handler;
     Owner& m_owner;
     qint64 m_lastActivity = 0;
+    qint64 m_waitingSince = 0;
     // Edge-triggered readiness: set by epoll, cleared when the socket has nothing more to give
     // or take. A client usually sends its request with the connection, so the first read is tried
     // before any event.

@@ -189,7 +189,7 @@ void HttpServer::acceptConnections()
             return;
         }
         if (int(m_connections.size()) >= m_limits.maxConnections) {
-            ::close(fd);
+            refuse(fd);
             continue;
         }
         char address[INET_ADDRSTRLEN] = {};
@@ -207,6 +207,19 @@ void HttpServer::acceptConnections()
             m_sweep->start();
         added->resume();
     }
+}
+
+// Tells a client over the cap so, at once and without keeping its descriptor: what it has sent is
+// read first, since closing a socket with unread bytes resets the connection, and a reset can
+// destroy the answer before the client reads it.
+void HttpServer::refuse(int fd)
+{
+    char scratch[16 * 1024];
+    for (int reads = 0; reads < 4 && ::recv(fd, scratch, sizeof scratch, MSG_DONTWAIT) > 0; ++reads) { }
+    static const char kAnswer[]
+        = "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    ::send(fd, kAnswer, sizeof kAnswer - 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+    ::close(fd);
 }
 
 void HttpServer::watchListener(bool watch)
@@ -260,7 +273,11 @@ void HttpServer::closeIdleConnections()
     std::vector<HttpConnection*> expired;
     for (const auto& connection : m_connections) {
         const qint64 quiet = now - connection->lastActivity();
-        if (quiet >= (connection->isLingering() ? linger : m_limits.idleTimeoutMs))
+        const qint64 since = connection->waitingSince();
+        const bool expiring = connection->isLingering()
+            ? quiet >= linger
+            : quiet >= m_limits.idleTimeoutMs || (since >= 0 && now - since >= m_limits.idleTimeoutMs);
+        if (expiring)
             expired.push_back(connection.get());
     }
     for (HttpConnection* connection : expired)

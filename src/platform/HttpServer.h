@@ -19,7 +19,8 @@ class QTimer;
 // answer: the status line and header fields are the handler's own. A connection ends after an
 // answer without a Content-Length, or one that does not keep the connection alive (HTTP/1.0
 // without "Connection: keep-alive"). Requests beyond the parser's caps get 400, 413 or 431 and
-// the connection is closed.
+// the connection is closed. Connections past the cap are answered 503 and closed; a connection
+// that sends nothing, or takes longer than the idle limit over its request, is closed.
 //
 // Every socket sits in one epoll set, and the event loop watches only that set: a connection
 // costs no objects of the event loop, which matters when every answer ends its connection.
@@ -53,6 +54,7 @@ private:
     bool listenOn(quint16 port, QString* error);
     void processEvents();
     void acceptConnections();
+    static void refuse(int fd);
     // Stops watching the listening socket for a moment, or watches it again.
     void watchListener(bool watch);
     void resumeWaiting();

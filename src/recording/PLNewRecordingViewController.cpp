@@ -542,9 +542,13 @@ void PLNewRecordingViewController::clickedButtonAtIndex(ui::AlertView* alertView
         return;
     if (alertView == m_confirmOverwriteAlert)
         startRecording();
-    else if (alertView == m_cancelRecordingAlert)
+    else if (alertView == m_cancelRecordingAlert) {
+        // At once: audio left in the temporary file is kept as an interrupted recording at the
+        // next launch. Audio that waits to be filed is a saved recording's, not this one.
+        if (!UnfiledRecording::isWaiting())
+            QFile::remove(temporaryFile());
         closeScreen();
-    else if (alertView == m_unknownLocationAlert)
+    } else if (alertView == m_unknownLocationAlert)
         retryStoreVoiceToDatabaseInFolder(m_backupFolder, m_backupFileLength);
 }
 

@@ -6,7 +6,9 @@
 
 std::optional<ControlRequest> ControlRequest::decode(const QByteArray& bytes)
 {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    // Stateless: a character cut off at the end is an error, not one waiting for its next bytes.
+    QStringDecoder decoder(QStringConverter::Utf8,
+        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     ControlRequest request;
     request.m_text = decoder.decode(bytes);
     if (decoder.hasError())

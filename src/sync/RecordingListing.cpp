@@ -27,6 +27,16 @@ void RecordingListing::appendLine(
     listing.append('\n');
 }
 
+RecordingListing::Times RecordingListing::storedTimes(const PLRecording& recording)
+{
+    using Record = PLRecordingAccess::Record;
+    const Record* record = PLRecordingAccess::record(recording);
+    if (!record)
+        return {};
+    return { record->has(Record::TimestampKey) ? record->timestamp : 0.0,
+        record->has(Record::CreatedTimestampKey) ? record->createdTimestamp : 0.0 };
+}
+
 QByteArray RecordingListing::format(const QList<PLRecording>& recordings)
 {
     using Record = PLRecordingAccess::Record;
@@ -34,17 +44,15 @@ QByteArray RecordingListing::format(const QList<PLRecording>& recordings)
     listing.reserve(recordings.size() * 48);
     char recid[24];
     for (const PLRecording& recording : recordings) {
-        // The stored times themselves: the records' dates would round them to milliseconds.
         const Record* record = PLRecordingAccess::record(recording);
         if (!record)
             continue;
-        const double timestamp = record->has(Record::TimestampKey) ? record->timestamp : 0.0;
-        const double created = record->has(Record::CreatedTimestampKey) ? record->createdTimestamp : 0.0;
+        const Times times = storedTimes(recording);
         if (record->has(Record::RecidIsTextKey) || !record->has(Record::RecidKey)) {
-            appendLine(listing, recording.recid().toUtf8(), timestamp, created);
+            appendLine(listing, recording.recid().toUtf8(), times.timestamp, times.createdTimestamp);
         } else {
             const auto end = std::to_chars(recid, recid + sizeof recid, record->recid).ptr;
-            appendLine(listing, QByteArrayView(recid, end - recid), timestamp, created);
+            appendLine(listing, QByteArrayView(recid, end - recid), times.timestamp, times.createdTimestamp);
         }
     }
     return listing;

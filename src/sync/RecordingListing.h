@@ -11,6 +11,14 @@
 // them in the C locale; a recording without a creation time gives 0.000000.
 class RecordingListing {
 public:
+    // A recording's times as stored, in seconds since 1970, 0 for one it lacks. Its dates would
+    // round them to milliseconds, and a computer sends a creation time back to be matched exactly.
+    struct Times {
+        double timestamp = 0;
+        double createdTimestamp = 0;
+    };
+    static Times storedTimes(const PLRecording& recording);
+
     static QByteArray format(const QList<PLRecording>& recordings);
     static void appendLine(
         QByteArray& listing, QByteArrayView recid, double timestamp, double createdTimestamp);

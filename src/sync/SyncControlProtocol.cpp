@@ -22,6 +22,8 @@ SyncControlProtocol::SyncControlProtocol(SyncControlScreen& screen, PLRecordings
     : m_screen(screen)
     , m_commands(screen, store, [this](const QByteArray& reply) { send(reply); })
 {
+    m_idle.setSingleShot(true);
+    QObject::connect(&m_idle, &QTimer::timeout, [this] { closeIfIdle(); });
 }
 
 SyncControlProtocol::~SyncControlProtocol()
@@ -59,6 +61,7 @@ void SyncControlProtocol::didAcceptConnectionForServer(TCPControlServer* server,
     logStream(m_inStream.get(), "Input Stream Status %d", "Input Stream error %@ %@");
     logStream(m_outStream.get(), "Stream Status %d", "Stream error %@ %@");
     openStreams();
+    m_idle.start(m_idleTimeoutMs);
 }
 
 void SyncControlProtocol::serverDidEnableBonjour(TCPControlServer* /*server*/, const QString& /*name*/)
@@ -130,6 +133,8 @@ void SyncControlProtocol::send(const QByteArray& reply)
     logStream(m_outStream.get(), "Stream Status %d", "Stream error %@ %@");
     if (!m_outStream)
         return;
+    if (reply.startsWith("AOK:"))
+        m_idle.start(m_idleTimeoutMs);
     // The rest of an earlier reply goes first.
     if (m_pendingOffset < m_pending.size()) {
         m_pending += reply;
@@ -180,6 +185,17 @@ void SyncControlProtocol::dropStreams()
     m_outReady = false;
     m_pending.clear();
     m_pendingOffset = 0;
+    m_idle.stop();
+}
+
+void SyncControlProtocol::closeIfIdle()
+{
+    if (m_commands.isSyncing()) {
+        m_idle.start(m_idleTimeoutMs);
+        return;
+    }
+    Log::write("Closing the idle control connection from %@", m_remoteAddr);
+    releaseConnection();
 }
 
 void SyncControlProtocol::releaseConnection()

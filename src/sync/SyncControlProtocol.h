@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/HttpLimits.h"
 #include "platform/Stream.h"
 #include "sync/ControlCommands.h"
 #include "sync/TCPControlServer.h"
@@ -7,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 
@@ -18,6 +20,11 @@ class SyncControlScreen;
 // The control side of the sync screen: the listener and its publication, one control connection
 // at a time, and the protocol on it. The sync screen owns it for as long as it is open and is
 // told, through SyncControlScreen, what to show. Main thread only.
+//
+// Since one connection keeps every other computer out, it is closed when, outside a sync, the idle
+// limit passes without a command that succeeds, counted from the connection or from its last
+// such command; whatever else it sends meanwhile does not count. During a sync the computer's work
+// goes over HTTP, and its control connection may stay silent as long as it likes.
 class SyncControlProtocol : private TCPControlServerDelegate, private StreamDelegate {
 public:
     // At most this much is read for one request.
@@ -33,6 +40,9 @@ public:
     // Starts the listener and publishes it as "<device name>::speakerbox"; a failure of either
     // is alerted and the rest goes on.
     void start();
+
+    // The HTTP server's idle limit, unless a test sets another.
+    void setIdleTimeout(int ms) { m_idleTimeoutMs = ms; }
 
     int passcode() const { return m_commands.passcode(); }
     // The pairing screen's passcode, valid for any number of AUTH until the screen closes.
@@ -55,6 +65,7 @@ private:
     // Closes the connection: the streams go, and with them the socket.
     void dropStreams();
     void releaseConnection();
+    void closeIfIdle();
 
     SyncControlScreen& m_screen;
     ControlCommands m_commands;
@@ -67,4 +78,6 @@ private:
     // What the output stream has not taken yet of the replies sent.
     QByteArray m_pending;
     qsizetype m_pendingOffset = 0;
+    int m_idleTimeoutMs = HttpLimits {}.idleTimeoutMs;
+    QTimer m_idle;
 };

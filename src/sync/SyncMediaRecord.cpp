@@ -2,6 +2,7 @@
 
 #include "platform/StringFormat.h"
 #include "storage/PLRecording.h"
+#include "sync/RecordingListing.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,11 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-double secondsSince1970(const QDateTime& time)
-{
-    return time.isValid() ? double(time.toMSecsSinceEpoch()) / 1000.0 : 0.0;
-}
 
 QString systemError()
 {
@@ -73,11 +69,12 @@ QByteArray SyncMediaRecord::head(const PLRecording& recording, const QString& de
 {
     const QString rs(kRecordSeparator);
     const QString fs(kFileSeparator);
+    const RecordingListing::Times times = RecordingListing::storedTimes(recording);
     const QString text = stringWithFormat("REC%@speakerbox%@", rs, rs) + deviceIdentifier
         + stringWithFormat("%@%@%@%@%@%@%@%@%@%@%@%f%@%f%@%f%@%@", rs, recording.recid(), rs,
             recording.title(), rs, recording.longitude(), rs, recording.latitude(), rs,
-            recording.folderName(), rs, secondsSince1970(recording.createdTimestamp()), rs,
-            secondsSince1970(recording.timestamp()), rs, recording.audioLength(), rs, fs);
+            recording.folderName(), rs, times.createdTimestamp, rs, times.timestamp, rs,
+            recording.audioLength(), rs, fs);
     return text.toUtf8();
 }
 

@@ -1,12 +1,17 @@
 // The application as a process: its first launches against the web service, each ended by SIGTERM
-// as when the desktop session ends, and what they leave in the home folder.
+// as when the desktop session ends, or killed in the middle of a recording, and what they leave in
+// the home folder.
 
+#include "codec/AiffcFile.h"
 #include "platform/PropertyList.h"
+#include "storage/DateRelative.h"
 
 #include "ServicePeer.h"
+#include "VirtualDisplay.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,11 +75,17 @@ protected:
         terminate();
     }
 
-    // Starts the application and waits until its launch has gone as far as `ready` says.
-    void launch(const std::function<bool()>& ready)
+    // Starts the application and waits until its launch has gone as far as `ready` says. Its
+    // window is on the display given, else on none.
+    void launch(const std::function<bool()>& ready, const VirtualDisplay* display = nullptr)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (display) {
+            env.insert("QT_QPA_PLATFORM", "xcb");
+            env.insert("DISPLAY", display->name());
+        } else {
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+        }
         env.insert("MURMUR_SERVICE_URL", m_service.url("/").toString());
         env.insert("MURMUR_LOCATION", "off");
         env.insert("MURMUR_AUDIO_INPUT", "tone:440");
@@ -95,6 +106,14 @@ protected:
         EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(m_process.exitCode(), 0);
         return QString::fromUtf8(m_process.readAllStandardError());
+    }
+
+    // As a power cut or the out-of-memory killer ends it: no exit sequence runs.
+    void kill()
+    {
+        ::kill(static_cast<pid_t>(m_process.processId()), SIGKILL);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return m_process.state() == QProcess::NotRunning; }, 20000));
+        EXPECT_EQ(m_process.exitStatus(), QProcess::CrashExit);
     }
 
     QTemporaryDir m_home;
@@ -194,4 +213,90 @@ TEST_F(LaunchProcessTest, TheExitKeepsWhichFolderAndRecordingWereOpen)
     const QVariantMap d = defaults();
     EXPECT_FALSE(d.contains("currentFolder"));
     EXPECT_EQ(d.value("recordingRecid").toString(), "7");
+}
+
+namespace {
+
+QString sqlite3(const QString& database, const QString& sql)
+{
+    QProcess process;
+    process.start("sqlite3", { database, sql });
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The audio packets of an AIFF-C file that our writer made: what follows its 78-byte header, in
+// whole packets of 34 bytes.
+QByteArray wholePackets(const QByteArray& file)
+{
+    const QByteArray data = file.mid(78);
+    return data.left(data.size() / 34 * 34);
+}
+
+} // namespace
+
+TEST_F(LaunchProcessTest, ARecordingUnderWayWhenTheProcessIsKilledIsKeptAtTheNextLaunch)
+{
+    if (!VirtualDisplay::available())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    VirtualDisplay display;
+    ASSERT_TRUE(display.start());
+    firstRun();
+    const QString database = m_home.path() + "/Documents/recordingsDb.sqlitedb";
+    const QString temporary = recordings("temp_recording.caf");
+    QByteArray firstKept;
+
+    // Twice, so that the second recording is seen not to record over the first.
+    for (int recid = 1; recid <= 2; ++recid) {
+        SCOPED_TRACE(recid);
+        launch([&] { return display.hasWindow("Murmur"); }, &display);
+        // The compose button at the right of the folder list's toolbar, then the record button.
+        // A click that comes before the screen is ready is lost, and is given again; the record
+        // button creates the file at once when it takes one.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                display.click("Murmur", 300, 458);
+                display.click("Murmur", 66, 250);
+                return QTest::qWaitFor([&] { return QFile::exists(temporary); }, 2000);
+            },
+            30000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(temporary).size() > 20000; }, 20000));
+        kill();
+        const QByteArray left = read(temporary);
+        const QDateTime lastWrite = QFileInfo(temporary).lastModified();
+        ASSERT_TRUE(wholePackets(left).size() > 0);
+
+        launch([&] { return QFile::exists(recordings(QString::number(recid) + ".caf")); });
+        const QString log = terminate();
+        EXPECT_TRUE(log.contains("Recovering an interrupted recording")) << log.toStdString();
+        EXPECT_FALSE(QFile::exists(temporary));
+
+        const QString filed = recordings(QString::number(recid) + ".caf");
+        EXPECT_EQ(wholePackets(read(filed)), wholePackets(left)) << "every whole packet, nothing else";
+        const QStringList row = sqlite3(database,
+            "SELECT title, quote(folder_id), timestamp, audio_length FROM recordings WHERE recid = "
+                + QString::number(recid))
+                                    .split('|');
+        ASSERT_EQ(row.size(), 4);
+        const double length = row[3].toDouble();
+        EXPECT_DOUBLE_EQ(length, wholePackets(left).size() / 34 * 64 / 44100.0);
+        const QDateTime start = QDateTime::fromMSecsSinceEpoch(qRound64(row[2].toDouble() * 1000));
+        EXPECT_LE(std::abs(start.msecsTo(lastWrite.addMSecs(-qRound64(length * 1000)))), 1000);
+        EXPECT_EQ(row[0], defaultRecordingName(start));
+        EXPECT_EQ(row[1], "''");
+        auto reader = AiffcFile::open(filed);
+        ASSERT_TRUE(reader);
+        EXPECT_DOUBLE_EQ(reader->estimatedDuration(), length) << "the header counts every packet";
+
+        QProcess ffprobe;
+        ffprobe.start(
+            "ffprobe", { "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", filed });
+        ASSERT_TRUE(ffprobe.waitForFinished(30000));
+        EXPECT_NEAR(ffprobe.readAllStandardOutput().trimmed().toDouble(), length, 1e-5);
+        EXPECT_EQ(ffprobe.readAllStandardError(), "");
+
+        if (recid == 1)
+            firstKept = read(filed);
+    }
+    EXPECT_EQ(read(recordings("1.caf")), firstKept);
 }

@@ -1,15 +1,18 @@
-// The delegate's screen steps of a launch: the stack open at the last exit rebuilt, and the
-// one-time alerts with "Review Now!" opening the review page.
+// The delegate's screen steps of a launch: the stack open at the last exit rebuilt, the one-time
+// alerts with "Review Now!" opening the review page, and the notice of an interrupted recording.
 
 #include "app/ParleyAppDelegate.h"
 #include "app/ApplicationContext.h"
+#include "codec/AiffcFile.h"
 #include "library/PLFolderContentsViewController.h"
 #include "library/PLFolderViewController.h"
 #include "library/PLRecordingTableViewCell.h"
 #include "platform/BuildSettings.h"
 #include "platform/LocationManager.h"
+#include "platform/Paths.h"
 #include "platform/UserDefaults.h"
 #include "storage/PLFolderList.h"
+#include "storage/PLRecordingsDataModel.h"
 #include "ui/AlertView.h"
 #include "ui/Animation.h"
 #include "ui/Application.h"
@@ -259,6 +262,33 @@ TEST_F(ParleyAppDelegateTest, LocationIsSetUpAtLaunchAndSwitchedOffWhenAccessIsD
     EXPECT_FALSE(delegate->locationManager()->isUpdatingLocation());
     EXPECT_EQ(log.lines(), (QStringList { "Update failed", "Update failed" }));
     qunsetenv("MURMUR_NMEA");
+}
+
+TEST_F(ParleyAppDelegateTest, AnInterruptedRecordingIsInTheStoreAtLaunchAndANoticeSaysSo)
+{
+    store({ { "first_run", "NO" }, { "first_run_103", "NO" }, { "launch_count_200", "3" } });
+    AudioStreamBasicDescription format;
+    format.mSampleRate = 44100;
+    format.mFormatID = kAudioFormatAppleIMA4;
+    format.mChannelsPerFrame = 1;
+    completeAudioFormat(format);
+    // Left open, as by a process that died while recording.
+    auto recording = AiffcFile::create(Paths::temporaryRecordingPath(), format);
+    ASSERT_TRUE(recording);
+    const QByteArray packets(68 * 34, '\x11');
+    ASSERT_EQ(
+        recording->writePackets(0, 68, packets.constData(), uint32_t(packets.size())), AiffcFile::kNoError);
+
+    launch();
+    ASSERT_EQ(delegate->recordingsDataModel()->count(), 1);
+    const PLRecording kept = delegate->recordingsDataModel()->recordingForRecid("1");
+    EXPECT_EQ(kept.folderName(), "");
+    EXPECT_DOUBLE_EQ(kept.audioLength(), 68 * 64 / 44100.0);
+    ASSERT_EQ(ui::AlertView::visible().size(), 1);
+    const ui::AlertView* notice = ui::AlertView::visible().first();
+    EXPECT_EQ(notice->title(), "");
+    EXPECT_EQ(notice->message(), QString("The interrupted recording was kept as \"%1\".").arg(kept.title()));
+    EXPECT_EQ(notice->buttonTitles(), QStringList { "OK" });
 }
 
 } // namespace

@@ -388,6 +388,37 @@ TEST(AiffcFileWriter, OpenedFilesAppendAfterTheirData)
     EXPECT_EQ(result, AiffcFile::kNotWritable) << "COMM after the audio data would be cut off";
 }
 
+// What a recording in progress leaves when its process dies: the header finished afterwards
+// states the whole packets present, and a packet cut short is gone.
+TEST(AiffcFileWriter, AFileNeverClosedIsFinishedWithItsWholePackets)
+{
+    TempHome home;
+    const QString path = home.path() + "/recording.caf";
+    for (const char* name : { "unfinished.aifc", "partial-last-packet.aifc", "ssnd-size-zero.aifc",
+             "count-below-data.aifc", "count-above-data.aifc", "finished.aifc" }) {
+        SCOPED_TRACE(name);
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(fixture(name), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        const QByteArray original = fileBytes(path);
+        {
+            auto file = AiffcFile::open(path, true);
+            ASSERT_TRUE(file);
+            ASSERT_EQ(file->finishHeader(), AiffcFile::kNoError);
+            EXPECT_EQ(file->packetCount(), 3u);
+        }
+        const QByteArray bytes = fileBytes(path);
+        EXPECT_EQ(
+            bytes, fileBytes(fixture("finished.aifc")).left(kDataStart) + original.mid(kDataStart, 3 * 34));
+        const ToolRun probe = runTool("ffprobe",
+            { "-v", "error", "-show_entries", "stream=codec_name,duration_ts", "-of", "csv=p=0", path });
+        EXPECT_EQ(probe.output.trimmed(), "adpcm_ima_qt,192");
+    }
+    auto readOnly = AiffcFile::open(fixture("unfinished.aifc"));
+    ASSERT_TRUE(readOnly);
+    EXPECT_EQ(readOnly->finishHeader(), AiffcFile::kNotWritable);
+}
+
 TEST(AiffcFileWriter, AFileTakesThePacketsItsThirtyTwoBitSizesCanCountAndNoMore)
 {
     TempHome home;

@@ -9,13 +9,18 @@ DesktopPeer::~DesktopPeer() = default;
 
 std::optional<ResolvedService> DesktopPeer::discover(const QString& deviceId, int timeoutMs)
 {
-    // The control listener is IPv4 only.
     return DnsSdBrowser::find(
         QString::fromLatin1(kControlType),
-        [&](const ResolvedService& service) {
-            return service.protocol == "IPv4" && service.txt.value("device_id") == deviceId;
-        },
-        timeoutMs);
+        [&](const ResolvedService& service) { return isControlServiceOf(service, deviceId); }, timeoutMs);
+}
+
+bool DesktopPeer::isControlServiceOf(const ResolvedService& service, const QString& deviceId)
+{
+    // The control listener is IPv4 only, and a service announced over IPv4 may still resolve to
+    // its host's IPv6 address: the next browse usually gives the IPv4 one.
+    return service.protocol == "IPv4"
+        && QHostAddress(service.address).protocol() == QAbstractSocket::IPv4Protocol
+        && service.txt.value("device_id") == deviceId;
 }
 
 bool DesktopPeer::connectTo(const QString& address, quint16 port, const QString& localAddress)

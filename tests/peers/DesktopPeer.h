@@ -22,6 +22,8 @@ public:
 
     // The control service whose TXT "device_id" is `deviceId`.
     static std::optional<ResolvedService> discover(const QString& deviceId, int timeoutMs = 20000);
+    // Whether a resolved service is that device's control service, at an address it can be reached at.
+    static bool isControlServiceOf(const ResolvedService& service, const QString& deviceId);
 
     // Connects from `localAddress` when one is given (another loopback address, say).
     bool connectTo(const QString& address, quint16 port, const QString& localAddress = QString());

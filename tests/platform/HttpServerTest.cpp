@@ -11,6 +11,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -273,7 +274,7 @@ TEST_F(HttpServerTest, TheConnectionEndsAfterAnAnswerUnlessClientAndAnswerKeepIt
     }
 }
 
-TEST_F(HttpServerTest, ConnectionsOverTheCapAreClosedAtOnce)
+TEST_F(HttpServerTest, ConnectionsOverTheCapAreAnsweredBusyAndClosedAtOnce)
 {
     const int cap = HttpLimits {}.maxConnections;
     std::vector<std::unique_ptr<QTcpSocket>> open;
@@ -283,7 +284,8 @@ TEST_F(HttpServerTest, ConnectionsOverTheCapAreClosedAtOnce)
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.connectionCount() == cap; }, 5000));
 
-    EXPECT_EQ(HttpTestClient::exchange(port(), "GET /over HTTP/1.1\r\n\r\n"), "");
+    EXPECT_EQ(HttpTestClient::exchange(port(), "GET /over HTTP/1.1\r\n\r\n"),
+        "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
     open.front()->abort();
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.connectionCount() == cap - 1; }, 5000));
     EXPECT_EQ(HttpTestClient::exchange(port(), "GET /within HTTP/1.1\r\n\r\n"), echoed("GET /within "));
@@ -299,16 +301,23 @@ TEST_F(HttpServerTest, IdleConnectionsAreClosed)
     QTcpSocket silent;
     QTcpSocket halfway;
     QTcpSocket answered;
-    for (QTcpSocket* socket : { &silent, &halfway, &answered }) {
+    QTcpSocket trickling;
+    for (QTcpSocket* socket : { &silent, &halfway, &answered, &trickling }) {
         socket->connectToHost(QHostAddress::LocalHost, port());
         ASSERT_TRUE(socket->waitForConnected(5000));
     }
     halfway.write("GET /a HTTP/1.1\r\nHost:");
     answered.write("GET /a HTTP/1.1\r\n\r\n");
-    for (QTcpSocket* socket : { &silent, &halfway, &answered })
+    // Never idle, and never done with its request.
+    trickling.write("GET /a HTTP/1.1\r\nX-Header: ");
+    QTimer drip;
+    QObject::connect(&drip, &QTimer::timeout, [&] { trickling.write("a"); });
+    drip.start(20);
+    for (QTcpSocket* socket : { &silent, &halfway, &answered, &trickling })
         EXPECT_TRUE(
             QTest::qWaitFor([&] { return socket->state() == QAbstractSocket::UnconnectedState; }, 5000));
     EXPECT_TRUE(answered.readAll() == echoed("GET /a "));
+    EXPECT_TRUE(requests.size() == 1);
 }
 
 TEST_F(HttpServerTest, StopClosesOpenConnectionsAndNoRequestReachesTheHandlerAfterIt)

@@ -646,10 +646,13 @@ TEST_F(NewRecordingScreenTest, CancelAsksBeforeClosing)
     EXPECT_EQ(alertText(), "Warning | Are you sure you want to delete this recording? | Cancel,Delete");
     answer(0);
     EXPECT_FALSE(screenClosed());
+    EXPECT_GT(temporarySize(), 0);
 
+    // Gone at once, so that the next launch does not bring it back as an interrupted recording.
     screen->cancelButton()->trigger();
     answer(1);
     EXPECT_TRUE(screenClosed());
+    EXPECT_FALSE(QFile::exists(Paths::temporaryRecordingPath()));
     EXPECT_EQ(TestLibrary::sqlite3("SELECT count(*) FROM recordings"), "0");
 }
 

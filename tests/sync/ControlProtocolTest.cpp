@@ -14,6 +14,7 @@
 #include "TestSyncScreen.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,36 @@ TEST_F(ControlProtocol, OneComputerAtATimeAndASyncEndsWithItsConnection)
 
     ASSERT_TRUE(second.connectTo("127.0.0.1", protocol->server().port()));
     EXPECT_EQ(second.requ("0042", "u1"), "AOK:REQU:speakerbox:");
+}
+
+// One connection keeps every other computer out, so one that only idles, or sends what gets no
+// answer or a refusal, goes at the idle limit; one in a sync stays however long it is silent.
+TEST_F(ControlProtocol, AConnectionThatIdlesOrIsRefusedGoesAtTheIdleLimitAndOneInASyncStays)
+{
+    pair("u1");
+    // Long enough for a connection and its HEAD on a loaded machine.
+    protocol->setIdleTimeout(1500);
+    peer.disconnectFromDevice();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains("Control Stream Closed"); }));
+
+    DesktopPeer idler;
+    idler.setDeviceId(deviceId);
+    ASSERT_TRUE(idler.connectTo("127.0.0.1", protocol->server().port()));
+    QTimer drip;
+    int drops = 0;
+    QObject::connect(&drip, &QTimer::timeout, [&] { idler.sendRaw(++drops % 2 ? "x" : "HEAD:0000:u1"); });
+    drip.start(50);
+    EXPECT_TRUE(idler.waitForDisconnected(10000));
+    drip.stop();
+    EXPECT_TRUE(log.contains("Closing the idle control connection from 127.0.0.1"));
+
+    DesktopPeer syncing;
+    syncing.setDeviceId(deviceId);
+    ASSERT_TRUE(syncing.connectTo("127.0.0.1", protocol->server().port()));
+    ASSERT_TRUE(syncing.head("0042", "u1", 0).startsWith("AOK:HEAD:"));
+    EXPECT_FALSE(syncing.waitForDisconnected(3500)) << "dropped in the middle of a sync";
+    EXPECT_EQ(syncing.requ("0042", "u1"), "AOK:REQU:speakerbox:");
+    EXPECT_TRUE(syncing.waitForDisconnected(10000));
 }
 
 TEST_F(ControlProtocol, AListingLargerThanTheStreamTakesIsWrittenToItsEnd)

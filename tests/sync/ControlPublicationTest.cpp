@@ -28,6 +28,22 @@ public:
     QStringList names;
 };
 
+TEST(ControlPublication, TheDesktopPeerConnectsOnlyToAnIPv4Address)
+{
+    // avahi-browse resolves the host name of a service announced over IPv4 to either of its
+    // addresses, and the listener has none but IPv4 ones.
+    const QString id = QStringLiteral("618dcbfc2435adc3f19bea7d851cb6d2de124a9f");
+    const QString line = QStringLiteral(
+        "=;lo;IPv4;vm\\058\\058speakerbox;_ktwsync._tcp;local;vm.local;%1;37765;\"protocol_version=2\" "
+        "\"device_id=%2\"");
+    const auto v4 = DnsSdBrowser::parseLine(line.arg("127.0.0.1", id));
+    const auto v6 = DnsSdBrowser::parseLine(line.arg("::1", id));
+    ASSERT_TRUE(v4 && v6);
+    EXPECT_TRUE(DesktopPeer::isControlServiceOf(*v4, id));
+    EXPECT_FALSE(DesktopPeer::isControlServiceOf(*v6, id));
+    EXPECT_FALSE(DesktopPeer::isControlServiceOf(*v4, QStringLiteral("another device")));
+}
+
 TEST(ControlPublication, TheListenerTellsItsDelegateTheNameInUse)
 {
     if (!servicesRunning())

@@ -53,6 +53,7 @@ TEST(ControlRequest, FieldsAndTheLoggedText)
     }
     EXPECT_FALSE(ControlRequest::decode("HEAD:\xc0\xaf")) << "an overlong form is not UTF-8";
     EXPECT_FALSE(ControlRequest::decode("HEAD:\xed\xa0\x80")) << "nor is a surrogate";
+    EXPECT_FALSE(ControlRequest::decode("HEAD:0042:u1\xe2\x82")) << "nor a character cut off at the end";
     EXPECT_EQ(ControlRequest::decode("AUTH:\xc3\xa9")->field(1), QString::fromUtf8("é"));
 }
 

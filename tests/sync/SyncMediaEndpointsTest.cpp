@@ -67,6 +67,27 @@ TEST_F(SyncMediaTest, GetMediaAnswersTheMediaRecordAndLeavesItInTheWorkFile)
     }
 }
 
+TEST_F(SyncMediaTest, TheMediaRecordCarriesTheStoredTimesWhichASetMediaThenMatches)
+{
+    // Times with more than milliseconds, as a phone's database or an earlier "/set_media" holds them.
+    library.exec(QStringLiteral("UPDATE recordings SET createdTimestamp = 1600000000.123456, "
+                                "timestamp = 1700000000.654321 WHERE recid = %1")
+                     .arg(walk));
+    store->generatingRecordings();
+    const QByteArray received
+        = HttpTestClient::exchange(port(), get(QStringLiteral("/get_media?device_recid=%1").arg(walk)));
+    const QList<QByteArray> head = received.left(received.indexOf('\x1c')).split('\x1e');
+    ASSERT_EQ(head.size(), 12) << received.left(400).toStdString();
+    EXPECT_EQ(head[8], "1600000000.123456");
+    EXPECT_EQ(head[9], "1700000000.654321");
+
+    // The computer sends the creation time back as it received it.
+    const QByteArray change = id(walk).toUtf8() + kRS + "Renamed" + kRS + kRS + kRS + kRS + head[8] + kRS
+        + "1800000000" + kRS + kRS + "t1";
+    EXPECT_EQ(HttpTestClient::exchange(port(), post("/set_media", change)), mediaAnswer("OK:t1"));
+    EXPECT_EQ(TestLibrary::sqlite3("SELECT title FROM recordings WHERE recid = " + id(walk)), "Renamed");
+}
+
 TEST_F(SyncMediaTest, MediaRequestsThatNameNoRecordingWithAudioAreNotFound)
 {
     QFile::remove(Paths::recordingPath(note));

@@ -28,6 +28,7 @@
 #include "LogCapture.h"
 #include "TempHome.h"
 #include "TestLibrary.h"
+#include "TestSyncContext.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -38,15 +39,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class TestSyncContext : public PLSyncContext {
-public:
-    PLFolderList& folderList() override { return *folders; }
-    PLRecordingsDataModel& recordingsDataModel() override { return *store; }
-    // Made when the screen opens, from what the test has stored by then.
-    std::unique_ptr<PLFolderList> folders;
-    std::unique_ptr<PLRecordingsDataModel> store;
-};
 
 QVariantMap computer(const QString& uuid, const QString& name, const QString& passcode)
 {

@@ -1,8 +1,10 @@
 // libFuzzer target for the AIFF-C reader: any bytes given as a file must open cleanly or be
-// refused, read within the file, decode, and take one more packet through a writable open.
+// refused, read within the file, decode, have their header finished as a launch finishes a
+// recording whose writer died, and take one more packet through a writable open.
 #include "codec/AiffcFile.h"
 #include "codec/Ima4Codec.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/mman.h>
@@ -64,6 +66,22 @@ void readEverything(AiffcFile& file)
         "read far past the end");
 }
 
+// Leaves the bytes in the file as they came.
+void finishAsALaunchDoes(int fd, const QString& path, const uint8_t* data, size_t size)
+{
+    if (auto finishing = AiffcFile::open(path, true)) {
+        const uint64_t whole = std::min(
+            finishing->audioDataByteCount() / finishing->packetSizeUpperBound(), finishing->packetCapacity());
+        require(finishing->finishHeader() == AiffcFile::kNoError, "finishing the header failed");
+        finishing.reset();
+        auto finished = AiffcFile::open(path);
+        require(bool(finished), "a finished file does not open");
+        require(finished->packetCount() == whole, "a finished header does not state the whole packets");
+        readEverything(*finished);
+    }
+    require(ftruncate(fd, 0) == 0 && pwrite(fd, data, size, 0) == ssize_t(size), "memfd");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -74,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (auto file = AiffcFile::open(path))
         readEverything(*file);
+    finishAsALaunchDoes(fd, path, data, size);
 
     auto writable = AiffcFile::open(path, true);
     if (!writable)
