@@ -115,9 +115,12 @@ void PLFolderContentsViewController::viewWillAppear(bool animated)
     }
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.addObserver(this, kShakenNotification, [this](const Notification&) { shake(); });
-    // A quit while the folder shows keeps its search text as leaving it would.
-    center.addObserver(
-        this, ui::kApplicationWillTerminateNotification, [this](const Notification&) { storeSearchText(); });
+    // A quit while the folder shows keeps its search text, and a title being edited, as leaving
+    // it would.
+    center.addObserver(this, ui::kApplicationWillTerminateNotification, [this](const Notification&) {
+        endEdits();
+        storeSearchText();
+    });
     m_keyboardMove.startObserving();
 
     const QString text = storedSearchText();

@@ -369,6 +369,18 @@ TEST_F(WorkFolderTest, ARenameInEditModeKeepsItsPlaceUntilTheNextLoad)
     EXPECT_EQ(context.store->recordingForRecid(QString::number(idea)).title(), "Renamed");
 }
 
+TEST_F(WorkFolderTest, ATitleBeingEditedAtAQuitIsStored)
+{
+    openFolder(kAllRecordings);
+    screen->edit();
+    ui::TouchSimulator::tap(cell(2)->textField());
+    ASSERT_TRUE(cell(2)->textField()->isFirstResponder());
+    cell(2)->textField()->setText("Budget for 2025");
+    ui::Application::sharedApplication().notifyWillTerminate();
+    EXPECT_EQ(TestLibrary::sqlite3(QString("SELECT title FROM recordings WHERE recid = %1").arg(review)),
+        "Budget for 2025");
+}
+
 TEST_F(WorkFolderTest, ATapOpensTheRecordingAndComingBackClearsTheSelection)
 {
     openFolder("Work");
