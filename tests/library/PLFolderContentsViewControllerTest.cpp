@@ -75,6 +75,14 @@ protected:
         return storedFolders().value(folder).toMap().value("search_param").toString();
     }
     void swipe(int row) { ui::TouchSimulator::drag(cell(row), QPoint(250, 22), QPoint(150, 22)); }
+    // In edit mode, the row's title tapped and changed to the text, the edit not ended yet.
+    bool beginTitleEdit(int row, const QString& text)
+    {
+        screen->edit();
+        ui::TouchSimulator::tap(cell(row)->textField());
+        cell(row)->textField()->setText(text);
+        return cell(row)->textField()->isFirstResponder();
+    }
 
     ui::NavigationController* navigation = nullptr;
     PLFolderContentsViewController* screen = nullptr;
@@ -219,10 +227,7 @@ TEST_F(WorkFolderTest, ARowDeletedWhileARecordingsReadIsOutStaysDeleted)
 TEST_F(WorkFolderTest, ATitleBeingEditedWhenANewListComesGoesToItsOwnRecording)
 {
     openFolder(kAllRecordings);
-    screen->edit();
-    ui::TouchSimulator::tap(cell(2)->textField());
-    ASSERT_TRUE(cell(2)->textField()->isFirstResponder());
-    cell(2)->textField()->setText("Budget for 2025");
+    ASSERT_TRUE(beginTitleEdit(2, "Budget for 2025"));
     // The answer to a search typed before the edit began, read with a recording stored meanwhile:
     // the edited row now shows another recording.
     const qint64 evening = library.insert({ "Evening note", "", 4000 });
@@ -372,10 +377,7 @@ TEST_F(WorkFolderTest, ARenameInEditModeKeepsItsPlaceUntilTheNextLoad)
 TEST_F(WorkFolderTest, ATitleBeingEditedAtAQuitIsStored)
 {
     openFolder(kAllRecordings);
-    screen->edit();
-    ui::TouchSimulator::tap(cell(2)->textField());
-    ASSERT_TRUE(cell(2)->textField()->isFirstResponder());
-    cell(2)->textField()->setText("Budget for 2025");
+    ASSERT_TRUE(beginTitleEdit(2, "Budget for 2025"));
     ui::Application::sharedApplication().notifyWillTerminate();
     EXPECT_EQ(TestLibrary::sqlite3(QString("SELECT title FROM recordings WHERE recid = %1").arg(review)),
         "Budget for 2025");
