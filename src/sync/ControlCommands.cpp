@@ -43,8 +43,9 @@ void ControlCommands::auth(const ControlRequest& request)
     const QString passcode = request.field(1);
     const QString uuid = request.field(2);
     const QString name = request.field(3);
-    Log::write("Passcode = %@", ControlRequest::maskedPasscode(passcode));
-    Log::write("Library ID = %@", name);
+    Log::write("Passcode = %@", request.loggedField(1));
+    // Field 3 is a passcode too when a shorter AUTH ran into another one.
+    Log::write("Library ID = %@", request.loggedField(3));
     // "0042" and "42" both match 42.
     const bool valid = request.fieldCount() >= 4 && m_passcode != 0
         && ControlRequest::leadingInteger(passcode) == m_passcode;

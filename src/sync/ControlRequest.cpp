@@ -4,6 +4,22 @@
 
 #include <climits>
 
+namespace {
+
+// Two requests in one read run together ("HEAD:0042:u1REQU:0042:u1"), and a command in another
+// case or behind other characters is still someone's request: a field that holds a command name
+// anywhere, whatever its case, may be followed by a passcode.
+bool holdsCommandName(const QString& field)
+{
+    for (const char* command : { "AUTH", "HEAD", "REQU" }) {
+        if (field.contains(QLatin1String(command), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 std::optional<ControlRequest> ControlRequest::decode(const QByteArray& bytes)
 {
     // Stateless: a character cut off at the end is an error, not one waiting for its next bytes.
@@ -17,20 +33,21 @@ std::optional<ControlRequest> ControlRequest::decode(const QByteArray& bytes)
     return request;
 }
 
-QString ControlRequest::loggedText() const
+QString ControlRequest::loggedField(int index) const
 {
-    const QString command = this->command();
-    if (m_fields.size() < 2 || (command != "AUTH" && command != "HEAD" && command != "REQU"))
-        return m_text;
-    QStringList masked = m_fields;
-    masked[1] = maskedPasscode(masked[1]);
-    return masked.join(QLatin1Char(':'));
+    const QString text = field(index);
+    const bool mayHoldPasscode = index == 1 || (index > 1 && holdsCommandName(field(index - 1)));
+    // The same mask whatever the length, which would otherwise tell "0042" from "42".
+    return mayHoldPasscode && !text.isEmpty() ? QStringLiteral("****") : text;
 }
 
-QString ControlRequest::maskedPasscode(const QString& passcode)
+QString ControlRequest::loggedText() const
 {
-    // The same mask whatever the length, which would otherwise tell "0042" from "42".
-    return passcode.isEmpty() ? passcode : QStringLiteral("****");
+    QStringList logged;
+    logged.reserve(m_fields.size());
+    for (int i = 0; i < fieldCount(); ++i)
+        logged.append(loggedField(i));
+    return logged.join(QLatin1Char(':'));
 }
 
 int ControlRequest::leadingInteger(const QString& text)

@@ -18,11 +18,10 @@ public:
     // "" past the last field.
     QString field(int index) const { return m_fields.value(index); }
     QString command() const { return field(0); }
-    // The text with the passcode field of AUTH, HEAD and REQU masked, for the log.
+    // The field, or the text, for the log: every field that may hold a passcode is masked.
+    QString loggedField(int index) const;
     QString loggedText() const;
 
-    // A passcode field for the log.
-    static QString maskedPasscode(const QString& passcode);
     // The text's leading decimal number after any white space and a sign, 0 when there is none;
     // numbers beyond the int range give its ends.
     static int leadingInteger(const QString& text);

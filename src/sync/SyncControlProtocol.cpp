@@ -23,7 +23,7 @@ SyncControlProtocol::SyncControlProtocol(SyncControlScreen& screen, PLRecordings
     , m_commands(screen, store, [this](const QByteArray& reply) { send(reply); })
 {
     m_idle.setSingleShot(true);
-    QObject::connect(&m_idle, &QTimer::timeout, [this] { closeIfIdle(); });
+    QObject::connect(&m_idle, &QTimer::timeout, [this] { closeIdleConnection(); });
 }
 
 SyncControlProtocol::~SyncControlProtocol()
@@ -134,7 +134,7 @@ void SyncControlProtocol::send(const QByteArray& reply)
     if (!m_outStream)
         return;
     if (reply.startsWith("AOK:"))
-        m_idle.start(m_idleTimeoutMs);
+        m_idle.stop();
     // The rest of an earlier reply goes first.
     if (m_pendingOffset < m_pending.size()) {
         m_pending += reply;
@@ -188,12 +188,8 @@ void SyncControlProtocol::dropStreams()
     m_idle.stop();
 }
 
-void SyncControlProtocol::closeIfIdle()
+void SyncControlProtocol::closeIdleConnection()
 {
-    if (m_commands.isSyncing()) {
-        m_idle.start(m_idleTimeoutMs);
-        return;
-    }
     Log::write("Closing the idle control connection from %@", m_remoteAddr);
     releaseConnection();
 }

@@ -21,10 +21,10 @@ class SyncControlScreen;
 // at a time, and the protocol on it. The sync screen owns it for as long as it is open and is
 // told, through SyncControlScreen, what to show. Main thread only.
 //
-// Since one connection keeps every other computer out, it is closed when, outside a sync, the idle
-// limit passes without a command that succeeds, counted from the connection or from its last
-// such command; whatever else it sends meanwhile does not count. During a sync the computer's work
-// goes over HTTP, and its control connection may stay silent as long as it likes.
+// Since one connection keeps every other computer out, one on which no command has succeeded is
+// closed at the idle limit, whatever it sends meanwhile. A computer that knows a passcode (any
+// command succeeded) keeps its connection for as long as it likes: the desktop application pairs
+// once and may stay silent for minutes until its next sync.
 class SyncControlProtocol : private TCPControlServerDelegate, private StreamDelegate {
 public:
     // At most this much is read for one request.
@@ -65,7 +65,7 @@ private:
     // Closes the connection: the streams go, and with them the socket.
     void dropStreams();
     void releaseConnection();
-    void closeIfIdle();
+    void closeIdleConnection();
 
     SyncControlScreen& m_screen;
     ControlCommands m_commands;

@@ -198,33 +198,45 @@ TEST_F(ControlProtocol, OneComputerAtATimeAndASyncEndsWithItsConnection)
 }
 
 // One connection keeps every other computer out, so one that only idles, or sends what gets no
-// answer or a refusal, goes at the idle limit; one in a sync stays however long it is silent.
-TEST_F(ControlProtocol, AConnectionThatIdlesOrIsRefusedGoesAtTheIdleLimitAndOneInASyncStays)
+// answer or a refusal, goes at the idle limit; one on which a command succeeded stays however long
+// it is silent: between AUTH and HEAD, during a sync and between syncs.
+TEST_F(ControlProtocol, AStrangerGoesAtTheIdleLimitAndAPairedComputerStays)
 {
-    pair("u1");
-    // Long enough for a connection and its HEAD on a loaded machine.
+    // Long enough for a connection and its AUTH on a loaded machine.
     protocol->setIdleTimeout(1500);
+    const int twiceTheLimitMs = 3000;
     peer.disconnectFromDevice();
     ASSERT_TRUE(QTest::qWaitFor([&] { return log.contains("Control Stream Closed"); }));
 
-    DesktopPeer idler;
-    idler.setDeviceId(deviceId);
-    ASSERT_TRUE(idler.connectTo("127.0.0.1", protocol->server().port()));
+    DesktopPeer stranger;
+    stranger.setDeviceId(deviceId);
+    ASSERT_TRUE(stranger.connectTo("127.0.0.1", protocol->server().port()));
     QTimer drip;
     int drops = 0;
-    QObject::connect(&drip, &QTimer::timeout, [&] { idler.sendRaw(++drops % 2 ? "x" : "HEAD:0000:u1"); });
+    QObject::connect(&drip, &QTimer::timeout, [&] { stranger.sendRaw(++drops % 2 ? "x" : "HEAD:0000:u1"); });
     drip.start(50);
-    EXPECT_TRUE(idler.waitForDisconnected(10000));
+    EXPECT_TRUE(stranger.waitForDisconnected(10000));
     drip.stop();
     EXPECT_TRUE(log.contains("Closing the idle control connection from 127.0.0.1"));
 
-    DesktopPeer syncing;
-    syncing.setDeviceId(deviceId);
-    ASSERT_TRUE(syncing.connectTo("127.0.0.1", protocol->server().port()));
-    ASSERT_TRUE(syncing.head("0042", "u1", 0).startsWith("AOK:HEAD:"));
-    EXPECT_FALSE(syncing.waitForDisconnected(3500)) << "dropped in the middle of a sync";
-    EXPECT_EQ(syncing.requ("0042", "u1"), "AOK:REQU:speakerbox:");
-    EXPECT_TRUE(syncing.waitForDisconnected(10000));
+    DesktopPeer desktop;
+    desktop.setDeviceId(deviceId);
+    ASSERT_TRUE(desktop.connectTo("127.0.0.1", protocol->server().port()));
+    protocol->setPasscode(42);
+    ASSERT_EQ(desktop.auth("0042", "u1", "Desk"), "AOK:AUTH:speakerbox:" + deviceId);
+    EXPECT_FALSE(desktop.waitForDisconnected(twiceTheLimitMs)) << "dropped between AUTH and HEAD";
+    ASSERT_TRUE(desktop.head("0042", "u1", 0).startsWith("AOK:HEAD:"));
+    EXPECT_EQ(desktop.requ("0042", "u1"), "AOK:REQU:speakerbox:");
+    EXPECT_FALSE(desktop.waitForDisconnected(twiceTheLimitMs)) << "dropped between syncs";
+    desktop.disconnectFromDevice();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.count("Control Stream Closed") == 2; }));
+
+    // Paired earlier: a HEAD is its only success on this connection.
+    ASSERT_TRUE(desktop.connectTo("127.0.0.1", protocol->server().port()));
+    ASSERT_TRUE(desktop.head("0042", "u1", 0).startsWith("AOK:HEAD:"));
+    EXPECT_FALSE(desktop.waitForDisconnected(twiceTheLimitMs)) << "dropped in the middle of a sync";
+    EXPECT_EQ(desktop.requ("0042", "u1"), "AOK:REQU:speakerbox:");
+    EXPECT_EQ(log.count("Closing the idle control connection from 127.0.0.1"), 1);
 }
 
 TEST_F(ControlProtocol, AListingLargerThanTheStreamTakesIsWrittenToItsEnd)
@@ -271,8 +283,16 @@ TEST_F(ControlProtocol, NoPasscodeReachesTheLog)
     EXPECT_EQ(peer.auth("4271", "u1", "Office"), "AOK:AUTH:speakerbox:" + deviceId);
     EXPECT_EQ(peer.head("4271", "u1", 0), "AOK:HEAD:speakerbox:");
     EXPECT_EQ(peer.requ("4271", "u1"), "AOK:REQU:speakerbox:");
+    // Requests that run together in one read, and commands that are not quite the three.
+    EXPECT_EQ(
+        peer.command("HEAD:4271:u1REQU:4271:u1"), "NOK:HEAD:speakerbox:" + deviceId + ":Invalid Passcode");
+    // Pairs "u1AUTH" under the name "4271", the second passcode.
+    EXPECT_EQ(peer.command("AUTH:4271:u1AUTH:4271:u2:Home"), "AOK:AUTH:speakerbox:" + deviceId);
+    sendUnanswered("auth:4271:u1:Office");
+    sendUnanswered("\xef\xbb\xbfHEAD:4271:u1");
     for (const char* line : { "Req: AUTH:****:u1:Office", "Passcode = ****", "Library ID = Office",
-             "Req: HEAD:****:u1", "Req: REQU:****:u1" })
+             "Req: HEAD:****:u1", "Req: REQU:****:u1", "Req: HEAD:****:u1REQU:****:u1",
+             "Req: AUTH:****:u1AUTH:****:u2:Home", "Library ID = ****", "Req: auth:****:u1:Office" })
         EXPECT_TRUE(log.contains(line)) << line;
     for (const QString& line : log.lines())
         EXPECT_FALSE(line.contains("4271")) << line.toStdString();

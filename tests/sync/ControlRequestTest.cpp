@@ -42,8 +42,19 @@ TEST(ControlRequest, FieldsAndTheLoggedText)
         { "REQU::u1", 3, "REQU::u1" },
         { "HEAD", 1, "HEAD" },
         { "::", 3, "::" },
-        { "head:1234:u1", 3, "head:1234:u1" },
-        { "NOPE:1234", 2, "NOPE:1234" },
+        { "NOPE:1234", 2, "NOPE:****" },
+        { "x", 1, "x" },
+        // Whatever the command looks like, field 1 may be a passcode.
+        { "head:1234:u1", 3, "head:****:u1" },
+        { "auth:1234:u1:Desk", 4, "auth:****:u1:Desk" },
+        // A text from UTF-8 would lose its leading byte order mark.
+        { "\xef\xbb\xbfHEAD:1234:u1", 3, QStringLiteral("\uFEFFHEAD:****:u1") },
+        // Requests that run together: the field after one holding a command name, in any case.
+        { "HEAD:0042:u1REQU:0042:u1", 5, "HEAD:****:u1REQU:****:u1" },
+        { "HEAD:0042:u1\r\nhead:0042:u1\r\n", 5, "HEAD:****:u1\r\nhead:****:u1\r\n" },
+        { "REQU:0042:u1 \xef\xbb\xbfHEAD :0042:u1", 5, "REQU:****:u1 \xef\xbb\xbfHEAD :****:u1" },
+        { "AUTH:0042:u1AUTH:0042:u1:Desk", 6, "AUTH:****:u1AUTH:****:u1:Desk" },
+        { "HEADREQU:0042:u1", 3, "HEADREQU:****:u1" },
     };
     for (const Case& c : cases) {
         const auto request = ControlRequest::decode(c.bytes);
@@ -51,6 +62,9 @@ TEST(ControlRequest, FieldsAndTheLoggedText)
         EXPECT_EQ(request->fieldCount(), c.fields) << c.bytes.toStdString();
         EXPECT_EQ(request->loggedText(), c.logged) << c.bytes.toStdString();
     }
+    EXPECT_EQ(ControlRequest::decode("AUTH:0042:u1AUTH:0042:u1:Desk")->loggedField(3), "****")
+        << "the Library ID line of an AUTH that ran into another";
+    EXPECT_EQ(ControlRequest::decode("AUTH:0042:u1:Desk")->loggedField(3), "Desk");
     EXPECT_FALSE(ControlRequest::decode("HEAD:\xc0\xaf")) << "an overlong form is not UTF-8";
     EXPECT_FALSE(ControlRequest::decode("HEAD:\xed\xa0\x80")) << "nor is a surrogate";
     EXPECT_FALSE(ControlRequest::decode("HEAD:0042:u1\xe2\x82")) << "nor a character cut off at the end";
