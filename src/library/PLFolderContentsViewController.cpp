@@ -19,6 +19,7 @@
 
 #include <QThreadPool>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -119,9 +120,12 @@ void PLFolderContentsViewController::viewWillAppear(bool animated)
     }
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.addObserver(this, kShakenNotification, [this](const Notification&) { shake(); });
-    // A quit while the folder shows keeps its search text as leaving it would.
-    center.addObserver(
-        this, ui::kApplicationWillTerminateNotification, [this](const Notification&) { storeSearchText(); });
+    // A quit while the folder shows keeps its search text, and a title being edited, as leaving
+    // it would.
+    center.addObserver(this, ui::kApplicationWillTerminateNotification, [this](const Notification&) {
+        endEdits();
+        storeSearchText();
+    });
     m_keyboardMove.startObserving();
 
     const QString text = storedSearchText();
@@ -262,11 +266,23 @@ void PLFolderContentsViewController::updateRecordingTitle(
     const QString& title, const QString& recid, int modelIndex)
 {
     m_context.recordingsDataModel().renameRecordingTo(title, recid);
-    // The row may have shown another recording by the time the edit ended (a new list arrived):
-    // only the renamed one takes the title.
     if (modelIndex >= 0 && modelIndex < m_folderContents.size()
-        && m_folderContents.at(modelIndex).recid() == recid)
+        && m_folderContents.at(modelIndex).recid() == recid) {
         m_folderContents[modelIndex].setTitle(title);
+        return;
+    }
+    // The row showed another recording by the time the edit ended (a new list came, read before
+    // the rename): the renamed one takes the title wherever it is now, and its row shows it.
+    const auto it = std::find_if(m_folderContents.begin(), m_folderContents.end(),
+        [&](const PLRecording& recording) { return recording.recid() == recid; });
+    if (it == m_folderContents.end())
+        return;
+    it->setTitle(title);
+    const auto row = ui::IndexPath::forRow(static_cast<int>(it - m_folderContents.begin()));
+    if (auto* cell = m_folderTable
+            ? qobject_cast<PLRecordingTableViewCell*>(m_folderTable->cellForRowAtIndexPath(row))
+            : nullptr)
+        cell->setContent(*it);
 }
 
 void PLFolderContentsViewController::edit()

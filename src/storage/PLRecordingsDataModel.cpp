@@ -68,6 +68,8 @@ struct PLRecordingsDataModel::Private {
     RecordingList recordings;
     SelectionReader selections;
     std::function<FolderList()> folderSource;
+    // Counts the changes made through the store: a read asked for before one may not show it.
+    quint64 changes = 0;
 
     // The connection kept for the main thread's work; "Error opening database." when it fails.
     bool openForChange()
@@ -81,6 +83,7 @@ struct PLRecordingsDataModel::Private {
     // Prepares, binds (the binder logs each failed bind) and steps one statement.
     Outcome run(const QString& sql, const char* prepareMessage, const Binder& bind, const char* stepMessage)
     {
+        ++changes;
         Outcome o;
         SqliteStatement statement(db.handle(), sql);
         if (!statement.isPrepared()) {
@@ -195,6 +198,7 @@ QList<PLRecording> PLRecordingsDataModel::recordingList() const
 
 bool PLRecordingsDataModel::addRecording(const PLRecording& recording)
 {
+    ++d->changes;
     d->recordings.addInFront(recording);
     return true;
 }
@@ -372,10 +376,21 @@ void PLRecordingsDataModel::recordingsForSender(
     const FolderRecord folder = requester->folderDetails();
     const RecordingSelection s
         = selectionFor(folder ? *folder : QVariantMap(), criteria, d->recordings.list());
-    if (s.readsDatabase)
-        d->selections.start(Paths::databasePath(), s, requester);
-    else
+    if (s.readsDatabase) {
+        // An answer read before a later change (a row deleted or renamed meanwhile) would bring
+        // the old row back: the question is asked again instead.
+        QPointer<PLRecordingsDataModel> self(this);
+        const quint64 asked = d->changes;
+        d->selections.start(Paths::databasePath(), s, requester, [self, asked, requester, criteria] {
+            if (!self || self->d->changes == asked)
+                return false;
+            self->recordingsForSender(requester, criteria);
+            return true;
+        });
+    } else {
+        d->selections.answeredAtOnce(requester);
         requester->setFolderContents(filteredList(s.folderName));
+    }
 }
 
 QList<PLRecording> PLRecordingsDataModel::recordingsForFolder(

@@ -20,6 +20,8 @@ namespace {
 struct Target {
     PLFolderContentsRequester* requester;
     QPointer<QObject> alive;
+    quint64 question;
+    std::function<bool()> askedAgain;
 };
 
 // Releases the waiting reader when the delivery has run, or when it is dropped unrun (the
@@ -33,7 +35,24 @@ struct DeliveryDone {
 
 SelectionReader::SelectionReader()
     : m_turns(std::make_shared<Turns>())
+    , m_answered(std::make_shared<Answered>())
 {
+}
+
+quint64 SelectionReader::ask(QObject* requester)
+{
+    if (requester && !m_answered->contains(requester)) {
+        m_answered->insert(requester, 0);
+        QObject::connect(requester, &QObject::destroyed,
+            [answered = m_answered, requester] { answered->remove(requester); });
+    }
+    return ++m_questions;
+}
+
+void SelectionReader::answeredAtOnce(PLFolderContentsRequester* requester)
+{
+    if (QObject* object = requester ? requester->requesterObject() : nullptr)
+        m_answered->insert(object, ask(object));
 }
 
 QList<PLRecording> SelectionReader::read(const QString& databasePath, const RecordingSelection& selection)
@@ -59,16 +78,18 @@ QList<PLRecording> SelectionReader::read(const QString& databasePath, const Reco
     return result;
 }
 
-void SelectionReader::start(
-    const QString& databasePath, const RecordingSelection& selection, PLFolderContentsRequester* requester)
+void SelectionReader::start(const QString& databasePath, const RecordingSelection& selection,
+    PLFolderContentsRequester* requester, std::function<bool()> askedAgain)
 {
     if (!QCoreApplication::instance() || !requester)
         return;
     // Made, checked and dropped on the main thread only: a QPointer's count is kept inside Qt,
     // where ThreadSanitizer cannot see it, so the read's thread never copies one.
-    auto target = std::make_shared<Target>(Target { requester, requester->requesterObject() });
+    QObject* object = requester->requesterObject();
+    auto target = std::make_shared<Target>(Target { requester, object, ask(object), std::move(askedAgain) });
     const quint64 ticket = m_nextTicket++;
-    std::thread([turns = m_turns, ticket, databasePath, selection, target = std::move(target)]() mutable {
+    std::thread([turns = m_turns, answered = m_answered, ticket, databasePath, selection,
+                    target = std::move(target)]() mutable {
         std::future<void> delivered;
         {
             std::unique_lock lock(turns->lock);
@@ -80,9 +101,15 @@ void SelectionReader::start(
             if (QCoreApplication* app = QCoreApplication::instance())
                 QMetaObject::invokeMethod(
                     app,
-                    [done = std::move(done), result = std::move(result), target = std::move(target)] {
-                        if (target->alive)
-                            target->requester->setFolderContents(result);
+                    [done = std::move(done), result = std::move(result), target = std::move(target),
+                        answered = std::move(answered)] {
+                        if (!target->alive)
+                            return;
+                        quint64& latest = (*answered)[target->alive.data()];
+                        if (target->question < latest || (target->askedAgain && target->askedAgain()))
+                            return;
+                        latest = target->question;
+                        target->requester->setFolderContents(result);
                     },
                     Qt::QueuedConnection);
             ++turns->serving;

@@ -75,6 +75,14 @@ protected:
         return storedFolders().value(folder).toMap().value("search_param").toString();
     }
     void swipe(int row) { ui::TouchSimulator::drag(cell(row), QPoint(250, 22), QPoint(150, 22)); }
+    // In edit mode, the row's title tapped and changed to the text, the edit not ended yet.
+    bool beginTitleEdit(int row, const QString& text)
+    {
+        screen->edit();
+        ui::TouchSimulator::tap(cell(row)->textField());
+        cell(row)->textField()->setText(text);
+        return cell(row)->textField()->isFirstResponder();
+    }
 
     ui::NavigationController* navigation = nullptr;
     PLFolderContentsViewController* screen = nullptr;
@@ -151,6 +159,89 @@ INSTANTIATE_TEST_SUITE_P(Cases, SearchTextTest,
         SearchCase { "blanksAround", " review ", { "review" }, { "Budget review" } },
         SearchCase { "noMatch", "zebra", { "zebra" }, {} }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Asks the store a question that reads the database; its answer comes after every answer to a
+// question asked before it.
+struct LaterQuestion : PLFolderContentsRequester {
+    explicit LaterQuestion(PLRecordingsDataModel& store)
+    {
+        store.recordingsForSender(this, FolderSearchText::criteria("e"));
+    }
+    FolderRecord folderDetails() const override { return makeAllRecordingsRecord(); }
+    void setFolderContents(const QList<PLRecording>&) override { answered = true; }
+    QObject* requesterObject() override { return &object; }
+    bool waitForAnswer()
+    {
+        return QTest::qWaitFor([&] { return answered; }, 5000);
+    }
+    QObject object;
+    bool answered = false;
+};
+
+TEST_F(WorkFolderTest, AnAnswerOverTakenByANewerOneIsNotShown)
+{
+    openFolder(kAllRecordings);
+    type("meet");
+    // Cleared at once, the folder is filtered in memory while the read for "meet" is still out.
+    clearSearch();
+    LaterQuestion later(*context.store);
+    ASSERT_TRUE(later.waitForAnswer());
+    EXPECT_EQ(shownTitles(), (QStringList { "Standup meeting", "Idea for the garden", "Budget review" }));
+}
+
+// Runs the work once, when the answer of a read that is done is about to reach its screen.
+class BeforeTheNextAnswer : public QObject {
+public:
+    explicit BeforeTheNextAnswer(std::function<void()> work)
+        : m_work(std::move(work))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (m_work && object == QCoreApplication::instance() && event->type() == QEvent::MetaCall)
+            std::exchange(m_work, {})();
+        return false;
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
+TEST_F(WorkFolderTest, ARowDeletedWhileARecordingsReadIsOutStaysDeleted)
+{
+    openFolder(kAllRecordings);
+    BeforeTheNextAnswer deleteTheFirstRow([&] {
+        screen->commitEditingStyle(
+            table(), ui::TableViewCell::EditingStyle::Delete, ui::IndexPath::forRow(0));
+    });
+    type("e");
+    LaterQuestion later(*context.store);
+    ASSERT_TRUE(later.waitForAnswer());
+    EXPECT_EQ(titlesOnceShown({ "Idea for the garden", "Budget review" }),
+        (QStringList { "Idea for the garden", "Budget review" }));
+    EXPECT_EQ(
+        TestLibrary::sqlite3(QString("SELECT count(*) FROM recordings WHERE recid = %1").arg(standup)), "0");
+}
+
+TEST_F(WorkFolderTest, ATitleBeingEditedWhenANewListComesGoesToItsOwnRecording)
+{
+    openFolder(kAllRecordings);
+    ASSERT_TRUE(beginTitleEdit(2, "Budget for 2025"));
+    // The answer to a search typed before the edit began, read with a recording stored meanwhile:
+    // the edited row now shows another recording.
+    const qint64 evening = library.insert({ "Evening note", "", 4000 });
+    screen->reloadMyTableUsingString("e");
+    LaterQuestion later(*context.store);
+    ASSERT_TRUE(later.waitForAnswer());
+    screen->done();
+    EXPECT_EQ(TestLibrary::sqlite3("SELECT recid || ':' || title FROM recordings WHERE timestamp > 5000"),
+        QString("%1:Budget for 2025").arg(review));
+    EXPECT_EQ(shownTitles(),
+        (QStringList { "Evening note", "Standup meeting", "Idea for the garden", "Budget for 2025" }));
+    EXPECT_EQ(screen->folderContents()[3].title(), "Budget for 2025");
+    EXPECT_EQ(screen->folderContents()[0].recid(), QString::number(evening));
+}
 
 TEST_F(WorkFolderTest, APlainFoldersSearchTextIsKeptInItsRecordAndStored)
 {
@@ -281,6 +372,15 @@ TEST_F(WorkFolderTest, ARenameInEditModeKeepsItsPlaceUntilTheNextLoad)
     screen->updateRecordingTitle("Renamed", QString::number(idea), 0);
     EXPECT_EQ(screen->folderContents()[0].title(), "Budget for 2025");
     EXPECT_EQ(context.store->recordingForRecid(QString::number(idea)).title(), "Renamed");
+}
+
+TEST_F(WorkFolderTest, ATitleBeingEditedAtAQuitIsStored)
+{
+    openFolder(kAllRecordings);
+    ASSERT_TRUE(beginTitleEdit(2, "Budget for 2025"));
+    ui::Application::sharedApplication().notifyWillTerminate();
+    EXPECT_EQ(TestLibrary::sqlite3(QString("SELECT title FROM recordings WHERE recid = %1").arg(review)),
+        "Budget for 2025");
 }
 
 TEST_F(WorkFolderTest, ATapOpensTheRecordingAndComingBackClearsTheSelection)
