@@ -54,6 +54,13 @@ std::optional<QString> InterruptedRecording::recover()
     if (file->finishHeader() != AiffcFile::kNoError)
         Log::write("Couldn't finish the header of %@", temporary);
     file.reset();
+    // Finishing the header is no write of the audio: a launch that has to try again (this one may
+    // keep nothing, on a full disk) dates the recording and tells its row by the same last write.
+    QFile finished(temporary);
+    if (!finished.open(QIODevice::ReadOnly)
+        || !finished.setFileTime(lastWrite, QFileDevice::FileModificationTime))
+        Log::write("Couldn't keep the last write of %@", temporary);
+    finished.close();
 
     // Audio last written before the row stored last was made, and as long as that row's, is the
     // audio of the save or the quit that stored it. A date kept in the defaults file on its way
