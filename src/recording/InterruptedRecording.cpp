@@ -6,8 +6,7 @@
 #include "recording/RecordingRowWriter.h"
 #include "recording/UnfiledRecording.h"
 #include "storage/DateRelative.h"
-#include "storage/SqliteConnection.h"
-#include "storage/SqliteStatement.h"
+#include "storage/PLRecording.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,30 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <sqlite3.h>
-
 namespace {
-
-struct StoredRow {
-    qint64 recid = -1;
-    double audioLength = 0;
-    QDateTime created;
-};
-
-std::optional<StoredRow> rowStoredLast()
-{
-    SqliteConnection db;
-    if (!db.open(Paths::databasePath()))
-        return std::nullopt;
-    SqliteStatement statement(db.handle(),
-        QStringLiteral(
-            "SELECT recid, audio_length, createdTimestamp FROM recordings ORDER BY recid DESC LIMIT 1"));
-    if (!statement.isPrepared() || statement.step() != SQLITE_ROW)
-        return std::nullopt;
-    sqlite3_stmt* row = statement.handle();
-    return StoredRow { sqlite3_column_int64(row, 0), sqlite3_column_double(row, 1),
-        QDateTime::fromMSecsSinceEpoch(qint64(sqlite3_column_double(row, 2) * 1000)) };
-}
 
 bool sameBytes(const QString& a, const QString& b)
 {
@@ -78,16 +54,23 @@ std::optional<QString> InterruptedRecording::recover()
     if (file->finishHeader() != AiffcFile::kNoError)
         Log::write("Couldn't finish the header of %@", temporary);
     file.reset();
+    // Finishing the header is no write of the audio: a launch that has to try again (this one may
+    // keep nothing, on a full disk) dates the recording and tells its row by the same last write.
+    QFile finished(temporary);
+    if (!finished.open(QIODevice::ReadOnly)
+        || !finished.setFileTime(lastWrite, QFileDevice::FileModificationTime))
+        Log::write("Couldn't keep the last write of %@", temporary);
+    finished.close();
 
     // Audio last written before the row stored last was made, and as long as that row's, is the
     // audio of the save or the quit that stored it. A date kept in the defaults file on its way
     // into a row has lost its fraction of a second.
-    const std::optional<StoredRow> last = rowStoredLast();
-    if (last && lastWrite <= last->created.addSecs(1)
-        && std::abs(last->audioLength - length) < 0.5 * format.mFramesPerPacket / format.mSampleRate) {
-        const QString own = Paths::recordingPath(last->recid);
+    const std::optional<PLRecording> last = RecordingRowWriter::storedLast();
+    if (last && lastWrite <= last->createdTimestamp().addSecs(1)
+        && std::abs(last->audioLength() - length) < 0.5 * format.mFramesPerPacket / format.mSampleRate) {
+        const QString own = Paths::recordingPath(last->recid().toLongLong());
         if (!QFileInfo::exists(own)) {
-            UnfiledRecording::keepForRow(int(last->recid));
+            UnfiledRecording::keepForRow(last->recid().toInt());
             UnfiledRecording::file();
             return std::nullopt;
         }

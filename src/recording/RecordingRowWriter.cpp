@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/StringFormat.h"
 #include "storage/PLRecording.h"
+#include "storage/RecordingRowReader.h"
 #include "storage/SqliteConnection.h"
 #include "storage/SqliteStatement.h"
 
@@ -69,4 +70,17 @@ PLRecording RecordingRowWriter::record(int recid, const Row& row)
         { QStringLiteral("timestamp"), row.date },
         { QStringLiteral("createdTimestamp"), row.date },
     });
+}
+
+std::optional<PLRecording> RecordingRowWriter::storedLast()
+{
+    SqliteConnection db;
+    if (!db.open(Paths::databasePath()))
+        return std::nullopt;
+    SqliteStatement statement(db.handle(),
+        QStringLiteral("SELECT %1, createdTimestamp FROM recordings ORDER BY recid DESC LIMIT 1")
+            .arg(QLatin1String(RecordingRowReader::kSelectionColumns)));
+    if (!statement.isPrepared() || statement.step() != SQLITE_ROW)
+        return std::nullopt;
+    return RecordingRowReader().read(statement.handle(), true);
 }

@@ -3,10 +3,13 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
+
 class PLRecording;
 
 // Inserts one new recording's row into the recordings table, on a connection of its own that is
-// closed again before returning, and makes the record that the recordings store keeps for it.
+// closed again before returning, and makes the record that the recordings store keeps for it;
+// reads back the row stored last, by which a run that ended in the middle of a save is told.
 class RecordingRowWriter
 {
 public:
@@ -30,4 +33,8 @@ public:
     // The store's record of the row stored under recid: the coordinates as text "%f", both
     // timestamps the row's date.
     static PLRecording record(int recid, const Row& row);
+
+    // The row with the highest id, with its creation time; nothing when there is none or the
+    // database cannot be read.
+    static std::optional<PLRecording> storedLast();
 };

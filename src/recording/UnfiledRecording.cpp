@@ -8,7 +8,9 @@
 #include "storage/PLRecordingsDataModel.h"
 
 #include <QFile>
+#include <QFileInfo>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -32,6 +34,20 @@ RecordingRowWriter::Row rowFrom(const QVariantMap& kept)
     row.date = kept.value(QStringLiteral("date")).toDateTime();
     row.audioLength = kept.value(QStringLiteral("audio_length")).toDouble();
     return row;
+}
+
+// The row that a run stored from this one and ended before it noted its id: the last row, alike
+// but for the fraction of a second that the defaults file drops from the date, and without
+// audio under its name. -1 when there is none.
+int rowStoredAlready(const RecordingRowWriter::Row& row)
+{
+    const std::optional<PLRecording> last = RecordingRowWriter::storedLast();
+    if (!last || last->title() != row.title || last->folderName() != row.folder
+        || std::abs(last->audioLength() - row.audioLength) > 1e-6
+        || std::abs(last->createdTimestamp().msecsTo(row.date)) >= 1000
+        || QFileInfo::exists(Paths::recordingPath(last->recid().toLongLong())))
+        return -1;
+    return last->recid().toInt();
 }
 } // namespace
 
@@ -84,8 +100,9 @@ bool UnfiledRecording::file(PLRecordingsDataModel* store)
     if (recid.isEmpty()) {
         if (!row)
             row = rowFrom({});
-        const int stored
-            = RecordingRowWriter::insert(*row, "Couldn't prepare the statement for kept audio: %d %s");
+        int stored = rowStoredAlready(*row);
+        if (stored == -1)
+            stored = RecordingRowWriter::insert(*row, "Couldn't prepare the statement for kept audio: %d %s");
         if (stored == -1) {
             Log::write("Keeping the audio of an unsaved recording at %@", temporary);
             return false;

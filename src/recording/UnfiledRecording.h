@@ -19,7 +19,8 @@ public:
     static void keepWithoutRow(const RecordingRowWriter::Row& row);
     static bool isWaiting();
     static bool waitsForRow(int recid);
-    // Stores the waiting row first if it has none yet, then files the audio under the row's name,
+    // Stores the waiting row first if it has none yet (a run that stored it and ended before it
+    // noted the id leaves it stored, and it is taken), then files the audio under the row's name,
     // or else aside as "unfiled-<id>.caf", a name no recording uses, and adds the row's record to
     // the store, when one is given that does not have it yet. True when nothing waits any more
     // (also when nothing waited).

@@ -79,6 +79,12 @@ protected:
     // window is on the display given, else on none.
     void launch(const std::function<bool()>& ready, const VirtualDisplay* display = nullptr)
     {
+        start(m_process, display);
+        ASSERT_TRUE(m_process.waitForStarted(10000)) << m_process.errorString().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor(ready, 20000)) << m_process.readAllStandardError().toStdString();
+    }
+    void start(QProcess& process, const VirtualDisplay* display = nullptr) const
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (display) {
             env.insert("QT_QPA_PLATFORM", "xcb");
@@ -91,11 +97,9 @@ protected:
         env.insert("MURMUR_AUDIO_INPUT", "tone:440");
         env.insert("MURMUR_AUDIO_OUTPUT", "null");
         env.remove("MURMUR_HOME");
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start(qEnvironmentVariable("MURMUR_APP"), {"--home", m_home.path()});
-        ASSERT_TRUE(m_process.waitForStarted(10000)) << m_process.errorString().toStdString();
-        ASSERT_TRUE(QTest::qWaitFor(ready, 20000)) << m_process.readAllStandardError().toStdString();
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.start(qEnvironmentVariable("MURMUR_APP"), {"--home", m_home.path()});
     }
 
     // SIGTERM, then the exit sequence must run and the process end normally.
@@ -299,4 +303,43 @@ TEST_F(LaunchProcessTest, ARecordingUnderWayWhenTheProcessIsKilledIsKeptAtTheNex
             firstKept = read(filed);
     }
     EXPECT_EQ(read(recordings("1.caf")), firstKept);
+}
+
+// A second launch on the same home folder while the first runs would take the first's recording
+// in progress for an interrupted one and file it, and each run would write over the other's
+// defaults: it ends at once and touches nothing. Once the first has ended, the folder is free.
+TEST_F(LaunchProcessTest, ASecondLaunchOnTheSameHomeFolderLeavesTheRunningOneAlone)
+{
+    firstRun();
+    launch([&] { return defaults().value("launch_count_200").toString() == "2"; });
+    // The running one's recording in progress, as its engine writes it.
+    AudioStreamBasicDescription format;
+    format.mSampleRate = 44100;
+    format.mFormatID = kAudioFormatAppleIMA4;
+    format.mChannelsPerFrame = 1;
+    completeAudioFormat(format);
+    auto recording = AiffcFile::create(recordings("temp_recording.caf"), format);
+    ASSERT_TRUE(recording);
+    const QByteArray packets(68 * 34, '\x11');
+    ASSERT_EQ(
+        recording->writePackets(0, 68, packets.constData(), uint32_t(packets.size())), AiffcFile::kNoError);
+    const QByteArray inProgress = read(recordings("temp_recording.caf"));
+
+    QProcess second;
+    start(second);
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 1);
+    const QString log = QString::fromUtf8(second.readAllStandardError());
+    EXPECT_TRUE(
+        log.contains(QString("Murmur is already running with the home folder %1\n").arg(m_home.path())))
+        << log.toStdString();
+    EXPECT_EQ(read(recordings("temp_recording.caf")), inProgress);
+    EXPECT_FALSE(QFile::exists(recordings("1.caf")));
+    EXPECT_EQ(defaults().value("launch_count_200").toString(), "2");
+    recording.reset();
+    terminate();
+
+    launch([&] { return defaults().value("launch_count_200").toString() == "3"; });
+    terminate();
 }

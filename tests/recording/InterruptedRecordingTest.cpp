@@ -218,3 +218,42 @@ TEST_F(InterruptedRecordingTest, AudioWhoseRowCannotBeStoredWaitsAndIsNotRecorde
     EXPECT_EQ(TestLibrary::sqlite3("SELECT quote(folder_id), audio_length FROM recordings"),
         "''|" + QString::number(kLength, 'g', 15));
 }
+
+// A launch that could keep nothing (on a full disk neither the row nor the defaults that hold it
+// on its way get written) leaves the next launch the recording as it found it: the header it
+// finished does not count as the recording's last write.
+TEST_F(InterruptedRecordingTest, ALaunchThatKeptNothingLeavesTheRecordingDatedAsItWas)
+{
+    const QString start = defaultRecordingName(kLastWrite.addMSecs(-qRound64(kLength * 1000)));
+    leaveTemporaryFile(recording(false));
+    library.exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON recordings BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    EXPECT_EQ(InterruptedRecording::recover(), std::nullopt);
+    UnfiledRecording::forget(); // what the defaults file never got
+    library.exec("DROP TRIGGER refuse");
+    EXPECT_EQ(InterruptedRecording::recover(), start);
+    EXPECT_EQ(
+        TestLibrary::sqlite3("SELECT title, createdTimestamp FROM recordings"), start + "|1699999999.855");
+
+    // The audio of a save that ended between its row and its file, which the first launch could
+    // not file under the row: the next one still finds that row, and stores no second one.
+    library.exec("DELETE FROM recordings");
+    const qint64 last = library.insert({ .title = "Last",
+        .folder = "",
+        .timestamp = kLastWrite.toSecsSinceEpoch() + 0.5,
+        .audioLength = kLength });
+    const QString own = TestLibrary::audioPath(last);
+    const QString aside = Paths::recordingsDirectory() + QStringLiteral("/unfiled-%1.caf").arg(last);
+    QFile::remove(own);
+    leaveTemporaryFile(recording(false));
+    // Dangling links where the audio would go: nothing can be renamed onto them.
+    for (const QString& path : { own, aside })
+        ASSERT_TRUE(QFile::link(Paths::home() + "/gone/x.caf", path));
+    EXPECT_EQ(InterruptedRecording::recover(), std::nullopt);
+    UnfiledRecording::forget();
+    for (const QString& path : { own, aside })
+        ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(InterruptedRecording::recover(), std::nullopt);
+    EXPECT_EQ(TestLibrary::sqlite3("SELECT count(*) FROM recordings"), "1");
+    EXPECT_EQ(readFile(own), recording(true));
+}

@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/UserDefaults.h"
 #include "recording/PLRecordingContext.h"
+#include "recording/RecordingRowWriter.h"
 #include "recording/UnfiledRecording.h"
 #include "storage/DateRelative.h"
 #include "storage/NavigationState.h"
@@ -240,6 +241,42 @@ TEST_F(RecordingSaverTest, AudioWhoseRowCannotBeStoredWaitsForTheDatabase)
     EXPECT_EQ(readFile(Paths::recordingsDirectory()
                   + QStringLiteral("/unfiled-%1.caf").arg(recid.toLongLong() + 1)),
         "quit");
+}
+
+// A run that stored the waiting row and ended before it noted the row's id: the next one finds
+// that row, the only one like it without audio, rather than storing a second.
+TEST_F(RecordingSaverTest, AWaitingRowStoredByARunThatEndedThereIsNotStoredTwice)
+{
+    RecordingRowWriter::Row row;
+    row.title = "Kept";
+    row.folder = "Work";
+    row.date = QDateTime::fromMSecsSinceEpoch(1700000000855);
+    row.audioLength = 2.5;
+    const struct {
+        const char* what;
+        bool audioFiled; // the stored row's own
+        const char* rows;
+    } cases[] = {
+        { "the row without its audio", false, "1" },
+        { "another recording's row, just like it, with its audio", true, "2" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        library.exec("DELETE FROM recordings");
+        writeTemporaryAudio("audio");
+        UnfiledRecording::keepWithoutRow(row);
+        const int stored = RecordingRowWriter::insert(row, "%d %s");
+        if (c.audioFiled) {
+            ASSERT_TRUE(QFile::copy(Paths::temporaryRecordingPath(), Paths::recordingPath(stored)));
+        }
+        UserDefaults::resetStandardUserDefaults(); // the next launch
+
+        EXPECT_TRUE(UnfiledRecording::file());
+        EXPECT_EQ(TestLibrary::sqlite3("SELECT count(*) FROM recordings"), c.rows);
+        const QString filed = TestLibrary::sqlite3("SELECT max(recid) FROM recordings");
+        EXPECT_EQ(readFile(Paths::recordingPath(filed.toLongLong())), "audio");
+        EXPECT_FALSE(QFile::exists(Paths::temporaryRecordingPath()));
+    }
 }
 
 TEST_F(RecordingSaverTest, AQuitKeepsTheRecordingInNoFolderAndTheTemporaryFileToo)

@@ -53,9 +53,12 @@ class RawClient {
 public:
     enum class State { Open, Closed, Reset };
 
-    explicit RawClient(quint16 port)
+    // A receive buffer of that many bytes, when one is given, keeps the server's answers waiting.
+    explicit RawClient(quint16 port, int receiveBuffer = 0)
     {
         m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (receiveBuffer > 0)
+            setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         // On loopback the kernel completes the handshake before the server accepts.
         const timeval timeout { 5, 0 };
         setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
@@ -423,4 +426,54 @@ TEST_F(HostileClients, WrkAtFullSpeedGetsNoErrorsAndMemoryStaysFlat)
               << std::endl;
     EXPECT_LT(last - settled, 4096) << "KiB";
     closeAndCountDescriptors();
+}
+
+TEST_F(HostileClients, ClosingTheScreenEndsEveryConnectionWhateverItIsDoing)
+{
+    open();
+    const struct {
+        const char* what;
+        QByteArray sent;
+        int receiveBuffer;
+    } states[] = {
+        { "silent", "", 0 },
+        { "a header begun", "GET /folders HTTP/1.1\r\nHost: mur", 0 },
+        { "a body awaited", "POST /set_media HTTP/1.1\r\nContent-Length: 200\r\n\r\n", 0 },
+        // Never read, through a small window: the answer waits for room in the socket.
+        { "a download under way", "GET /download_media?device_recid=1 HTTP/1.1\r\nHost: murmur\r\n\r\n",
+            4096 },
+        // Refused, and what follows is read and dropped for a moment before the close.
+        { "closing after a refusal", "GET /folders HTTP/1.1\r\nContent-Length: x\r\n\r\nmore", 0 },
+        // Last: once it is answered, the server has taken every one before it.
+        { "kept alive between requests", "GET /folders HTTP/1.1\r\nHost: murmur\r\n\r\n", 0 },
+    };
+    std::vector<std::unique_ptr<RawClient>> http;
+    for (const auto& state : states) {
+        http.push_back(std::make_unique<RawClient>(httpPort, state.receiveBuffer));
+        ASSERT_TRUE(http.back()->connected()) << state.what;
+        http.back()->send(state.sent);
+    }
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return http.back()->poll(), isWholeAnswer(http.back()->received(), 200); }));
+    // A computer that has synced and keeps its connection, and one turned away meanwhile.
+    auto desktop = std::make_unique<DesktopPeer>();
+    ASSERT_NO_FATAL_FAILURE(connectDesktop(*desktop));
+    EXPECT_TRUE(desktop->head("1", "u1", 1).startsWith("AOK:HEAD:speakerbox:"));
+    EXPECT_TRUE(desktop->requ("1", "u1").startsWith("AOK:REQU:"));
+    auto turnedAway = std::make_unique<RawClient>(controlPort);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return turnedAway->poll() != RawClient::State::Open; }));
+
+    close();
+    for (size_t i = 0; i < http.size(); ++i)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return http[i]->poll() != RawClient::State::Open; }, 5000))
+            << states[i].what;
+    EXPECT_TRUE(desktop->waitForDisconnected(5000));
+    // The clients' own descriptors go too, before the count.
+    http.clear();
+    desktop.reset();
+    turnedAway.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return openDescriptors() == descriptorsBefore; }, 5000))
+        << "before:\n"
+        << descriptorsBefore.join('\n').toStdString() << "\nafter:\n"
+        << openDescriptors().join('\n').toStdString();
 }
