@@ -84,11 +84,31 @@ void goBack(ViewController* screen)
         ButtonPress::press(left);
 }
 
+// The keys that go on moving while held. The keyboard's repeats of the others are dropped, as a
+// finger held on a button taps it once: a held Space would toggle the recording, a held Enter
+// answer the question it opened, a held Escape go back screen after screen.
+bool repeats(QKeyCombination key)
+{
+    switch (key.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool route(Window* window, const QKeyEvent* event)
 {
     const QKeyCombination key = KeyCommands::combination(event);
+    const bool dropped = event->isAutoRepeat() && !repeats(key);
     if (ButtonPanel* panel = ButtonPanel::topmostIn(window)) {
-        panel->handleKey(key);
+        if (!dropped)
+            panel->handleKey(key);
         return true;
     }
     ViewController* screen = visibleScreen(window);
@@ -105,6 +125,8 @@ bool route(Window* window, const QKeyEvent* event)
             return true;
         }
     }
+    if (dropped)
+        return true;
     if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) {
         // Also without a form: Qt's own focus chain would hand the keyboard to the list.
         if (commands)

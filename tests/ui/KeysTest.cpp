@@ -407,3 +407,68 @@ TEST_F(Keys, TheSelectionMovedByTheKeysStaysInSight)
     EXPECT_TRUE(inSight());
     window->setRootViewController(nullptr);
 }
+
+TEST_F(Keys, AHeldKeyPressesItsButtonOnceWhileTheArrowsAndTheFieldsKeysRepeat)
+{
+    const auto hold = [this](QKeyCombination key, int repeats) { holdKey(window.get(), key, repeats); };
+    showScreen();
+    screen->keyCommands().add(Qt::Key_Space, { button });
+    screen->keyCommands().add(Qt::Key_Return, { button });
+    hold(Qt::Key_Space, 5);
+    EXPECT_EQ(taps, 1);
+
+    // The alert that a press opens is not answered by the same key held on.
+    Answers answers;
+    auto* ask = new Button(Button::Type::RoundedRect, screen->view());
+    ask->setGeometry(20, 300, 120, 40);
+    ask->show();
+    ask->addTarget([&] { (new AlertView("", "Sure?", &answers, "No", { "Yes" }))->show(); }, Control::TouchUpInside);
+    screen->keyCommands().add(Qt::Key_Delete, { ask });
+    type(Qt::Key_Delete);
+    ASSERT_EQ(AlertView::visible().size(), 1);
+    hold(Qt::Key_Return, 4);
+    EXPECT_EQ(answers.clicked, QList<int>({ 1 }));
+    EXPECT_TRUE(AlertView::visible().isEmpty());
+    EXPECT_EQ(taps, 1) << "the Enter that answered does not press on under the alert";
+
+    // A list's selection runs on with a held arrow.
+    Rows rows;
+    auto* table = new TableView(TableView::Style::Plain, screen->view());
+    table->setGeometry(0, 0, 320, 190);
+    table->setDataSource(&rows);
+    table->setDelegate(&rows);
+    table->show();
+    screen->keyCommands().setList(table);
+    hold(Qt::Key_Down, 2);
+    EXPECT_EQ(table->indexPathForSelectedRow().row, 2);
+
+    // A held Space types spaces into the field editing.
+    auto* field = new TextField(screen->view());
+    field->setGeometry(10, 380, 200, 31);
+    field->show();
+    screen->keyCommands().setTabOrder({ field });
+    type(Qt::Key_Tab);
+    ASSERT_EQ(TextField::firstResponder(), field);
+    hold(Qt::Key_Space, 2);
+    EXPECT_EQ(field->text(), "   ");
+    EXPECT_EQ(taps, 1);
+    window->setRootViewController(nullptr);
+}
+
+TEST_F(Keys, AHeldEscapeGoesBackOneScreen)
+{
+    auto* list = new ViewController;
+    list->setTitle("List");
+    NavigationController nav(list);
+    window->setRootViewController(&nav);
+    window->makeKeyAndVisible();
+    for (const char* title : { "Folder", "Recording" }) {
+        auto* pushed = new ViewController;
+        pushed->setTitle(title);
+        nav.pushViewController(pushed, false);
+    }
+    holdKey(window.get(), Qt::Key_Escape, 3);
+    ASSERT_EQ(nav.viewControllers().size(), 2);
+    EXPECT_EQ(nav.topViewController()->title(), "Folder");
+    window->setRootViewController(nullptr);
+}
