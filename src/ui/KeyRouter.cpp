@@ -113,8 +113,10 @@ bool route(Window* window, const QKeyEvent* event)
     }
     ViewController* screen = visibleScreen(window);
     const KeyCommands* commands = screen ? &screen->keyCommands() : nullptr;
+    // A field left editing on a screen that another has covered since is out of sight, and of
+    // reach: the keys are the covering screen's.
     TextField* field = TextField::firstResponder();
-    if (field && field->window() == window) {
+    if (field && field->window() == window && field->isVisible()) {
         if (fieldTakes(key, commands))
             return false;
         // As a touch beside the field: the edit ends (unless the field takes no touches now, as
@@ -141,7 +143,10 @@ bool route(Window* window, const QKeyEvent* event)
         goBack(screen);
         return true;
     }
-    return false;
+    // Qt leaves the keyboard focus where it was when a screen is covered (a list clicked before a
+    // modal screen came over it would scroll under it); such a key goes nowhere.
+    const QWidget* focus = window->focusWidget();
+    return focus && !focus->isVisible();
 }
 
 class KeyFilter : public QObject {

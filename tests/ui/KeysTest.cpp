@@ -472,3 +472,51 @@ TEST_F(Keys, AHeldEscapeGoesBackOneScreen)
     EXPECT_EQ(nav.topViewController()->title(), "Folder");
     window->setRootViewController(nullptr);
 }
+
+TEST_F(Keys, NoKeyReachesAScreenThatAnotherCovers)
+{
+    Rows rows;
+    for (int i = 0; i < 30; ++i)
+        rows.rows.append(QString("Row %1").arg(i));
+    auto* list = new ViewController;
+    NavigationController nav(list);
+    window->setRootViewController(&nav);
+    window->makeKeyAndVisible();
+    auto* table = new TableView(TableView::Style::Plain, list->view());
+    table->setGeometry(0, 0, 320, 300);
+    table->setDataSource(&rows);
+    table->setDelegate(&rows);
+    table->show();
+    list->keyCommands().setList(table);
+
+    // The list clicked keeps Qt's keyboard focus under a modal screen; it does not scroll there.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(100, 280));
+    auto* modal = new ViewController;
+    list->presentModalViewController(new NavigationController(modal), false);
+    type({ Qt::Key_PageDown, Qt::Key_Down, Qt::Key_End });
+    EXPECT_EQ(table->contentOffset(), 0);
+    modal->dismissModalViewController(false);
+
+    // A field left editing under a pushed screen (a row opened by a screen reader while the
+    // search edits): the keys are the pushed screen's, and none types into the field.
+    auto* field = new TextField(list->view());
+    field->setGeometry(10, 350, 200, 31);
+    field->show();
+    ASSERT_TRUE(field->becomeFirstResponder());
+    auto* detail = new ViewController;
+    detail->setTitle("Detail");
+    auto* play = new Button(Button::Type::RoundedRect, detail->view());
+    play->setGeometry(20, 200, 120, 40);
+    play->addTarget([this] { ++taps; }, Control::TouchUpInside);
+    detail->keyCommands().add(Qt::Key_Space, { play });
+    nav.pushViewController(detail, false);
+    type({ Qt::Key_Space, Qt::Key_A });
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(field->text(), "");
+    type(Qt::Key_Escape);
+    ASSERT_EQ(nav.topViewController(), list);
+    // Back in sight, the field takes its keys again.
+    type(Qt::Key_B);
+    EXPECT_EQ(field->text(), "b");
+    window->setRootViewController(nullptr);
+}
