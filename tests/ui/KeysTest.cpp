@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 using namespace ui;
 
@@ -79,9 +80,33 @@ protected:
         return screen;
     }
 
+    // A navigation stack as the window's root, on a first screen titled "List".
+    ViewController* showStack()
+    {
+        auto* list = new ViewController;
+        list->setTitle("List");
+        nav = std::make_unique<NavigationController>(list);
+        window->setRootViewController(nav.get());
+        window->makeKeyAndVisible();
+        return list;
+    }
+
+    // The rows in a list across the top of a screen, as that screen's list.
+    TableView* showList(ViewController* on, Rows& rows, int height)
+    {
+        auto* table = new TableView(TableView::Style::Plain, on->view());
+        table->setGeometry(0, 0, 320, height);
+        table->setDataSource(&rows);
+        table->setDelegate(&rows);
+        table->show();
+        on->keyCommands().setList(table);
+        return table;
+    }
+
     ViewController* screen = nullptr;
     Button* button = nullptr;
     int taps = 0;
+    std::unique_ptr<NavigationController> nav;
 };
 
 } // namespace
@@ -433,12 +458,7 @@ TEST_F(Keys, AHeldKeyPressesItsButtonOnceWhileTheArrowsAndTheFieldsKeysRepeat)
 
     // A list's selection runs on with a held arrow.
     Rows rows;
-    auto* table = new TableView(TableView::Style::Plain, screen->view());
-    table->setGeometry(0, 0, 320, 190);
-    table->setDataSource(&rows);
-    table->setDelegate(&rows);
-    table->show();
-    screen->keyCommands().setList(table);
+    TableView* table = showList(screen, rows, 190);
     hold(Qt::Key_Down, 2);
     EXPECT_EQ(table->indexPathForSelectedRow().row, 2);
 
@@ -457,19 +477,15 @@ TEST_F(Keys, AHeldKeyPressesItsButtonOnceWhileTheArrowsAndTheFieldsKeysRepeat)
 
 TEST_F(Keys, AHeldEscapeGoesBackOneScreen)
 {
-    auto* list = new ViewController;
-    list->setTitle("List");
-    NavigationController nav(list);
-    window->setRootViewController(&nav);
-    window->makeKeyAndVisible();
+    showStack();
     for (const char* title : { "Folder", "Recording" }) {
         auto* pushed = new ViewController;
         pushed->setTitle(title);
-        nav.pushViewController(pushed, false);
+        nav->pushViewController(pushed, false);
     }
     holdKey(window.get(), Qt::Key_Escape, 3);
-    ASSERT_EQ(nav.viewControllers().size(), 2);
-    EXPECT_EQ(nav.topViewController()->title(), "Folder");
+    ASSERT_EQ(nav->viewControllers().size(), 2);
+    EXPECT_EQ(nav->topViewController()->title(), "Folder");
     window->setRootViewController(nullptr);
 }
 
@@ -478,16 +494,8 @@ TEST_F(Keys, NoKeyReachesAScreenThatAnotherCovers)
     Rows rows;
     for (int i = 0; i < 30; ++i)
         rows.rows.append(QString("Row %1").arg(i));
-    auto* list = new ViewController;
-    NavigationController nav(list);
-    window->setRootViewController(&nav);
-    window->makeKeyAndVisible();
-    auto* table = new TableView(TableView::Style::Plain, list->view());
-    table->setGeometry(0, 0, 320, 300);
-    table->setDataSource(&rows);
-    table->setDelegate(&rows);
-    table->show();
-    list->keyCommands().setList(table);
+    ViewController* list = showStack();
+    TableView* table = showList(list, rows, 300);
 
     // The list clicked keeps Qt's keyboard focus under a modal screen; it does not scroll there.
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(100, 280));
@@ -509,12 +517,12 @@ TEST_F(Keys, NoKeyReachesAScreenThatAnotherCovers)
     play->setGeometry(20, 200, 120, 40);
     play->addTarget([this] { ++taps; }, Control::TouchUpInside);
     detail->keyCommands().add(Qt::Key_Space, { play });
-    nav.pushViewController(detail, false);
+    nav->pushViewController(detail, false);
     type({ Qt::Key_Space, Qt::Key_A });
     EXPECT_EQ(taps, 1);
     EXPECT_EQ(field->text(), "");
     type(Qt::Key_Escape);
-    ASSERT_EQ(nav.topViewController(), list);
+    ASSERT_EQ(nav->topViewController(), list);
     // Back in sight, the field takes its keys again.
     type(Qt::Key_B);
     EXPECT_EQ(field->text(), "b");
