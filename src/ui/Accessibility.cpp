@@ -349,9 +349,9 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object)
     auto* widget = static_cast<QWidget*>(object);
     if (auto* slider = qobject_cast<Slider*>(widget))
         return new SliderInterface(slider);
-    if (qobject_cast<Control*>(widget) || qobject_cast<BarButton*>(widget) || qobject_cast<PanelButton*>(widget)
-        || qobject_cast<CellDeleteButton*>(widget) || qobject_cast<CellEditControl*>(widget)
-        || qobject_cast<CellDetailButton*>(widget))
+    if (qobject_cast<Control*>(widget) || qobject_cast<BarButton*>(widget)
+        || qobject_cast<PanelButton*>(widget) || qobject_cast<CellDeleteButton*>(widget)
+        || qobject_cast<CellEditControl*>(widget) || qobject_cast<CellDetailButton*>(widget))
         return new ButtonInterface(widget);
     if (auto* label = qobject_cast<Label*>(widget))
         return new LabelInterface(label);

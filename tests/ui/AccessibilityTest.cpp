@@ -88,8 +88,8 @@ TEST_F(Accessibility, ABarButtonIsPressedOnlyAsATapCould)
 {
     auto* root = new ViewController;
     int saves = 0;
-    root->navigationItem()->setRightBarButtonItem(
-        new BarButtonItem(BarButtonItem::SystemItem::Save, [&] { ++saves; }, root));
+    root->navigationItem()->setRightBarButtonItem(new BarButtonItem(
+        BarButtonItem::SystemItem::Save, [&] { ++saves; }, root));
     NavigationController nav(root);
     window->setRootViewController(&nav);
     window->makeKeyAndVisible();

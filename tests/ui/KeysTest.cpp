@@ -447,7 +447,8 @@ TEST_F(Keys, AHeldKeyPressesItsButtonOnceWhileTheArrowsAndTheFieldsKeysRepeat)
     auto* ask = new Button(Button::Type::RoundedRect, screen->view());
     ask->setGeometry(20, 300, 120, 40);
     ask->show();
-    ask->addTarget([&] { (new AlertView("", "Sure?", &answers, "No", { "Yes" }))->show(); }, Control::TouchUpInside);
+    ask->addTarget(
+        [&] { (new AlertView("", "Sure?", &answers, "No", { "Yes" }))->show(); }, Control::TouchUpInside);
     screen->keyCommands().add(Qt::Key_Delete, { ask });
     type(Qt::Key_Delete);
     ASSERT_EQ(AlertView::visible().size(), 1);
