@@ -1,11 +1,16 @@
 #include "ui/Accessibility.h"
 
+#include "ui/BarButton.h"
 #include "ui/Button.h"
 #include "ui/ButtonPanel.h"
 #include "ui/ButtonPress.h"
+#include "ui/CellDeleteButton.h"
+#include "ui/CellDetailButton.h"
+#include "ui/CellEditControl.h"
 #include "ui/CellReorderGrip.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/PanelButton.h"
 #include "ui/PickerView.h"
 #include "ui/PickerWheel.h"
 #include "ui/Slider.h"
@@ -16,6 +21,7 @@
 #include "ui/Window.h"
 #include "ui/WindowView.h"
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,10 +66,12 @@ public:
     }
 };
 
+// Our controls, and our buttons of the bars, rows and panels: Qt's own interface of a button
+// would click it whatever lies over it or whether its bar takes touches.
 class ButtonInterface : public Element {
 public:
-    explicit ButtonInterface(Control* control)
-        : Element(control, QAccessible::Button)
+    explicit ButtonInterface(QWidget* button)
+        : Element(button, QAccessible::Button)
     {
     }
 
@@ -73,6 +81,8 @@ public:
         if (t == QAccessible::Name && s.isEmpty()) {
             if (auto* button = qobject_cast<Button*>(widget()))
                 s = button->currentTitle();
+            else if (auto* button = qobject_cast<QAbstractButton*>(widget()))
+                s = button->text();
         }
         return s;
     }
@@ -339,8 +349,10 @@ QAccessibleInterface* interfaceFor(const QString&, QObject* object)
     auto* widget = static_cast<QWidget*>(object);
     if (auto* slider = qobject_cast<Slider*>(widget))
         return new SliderInterface(slider);
-    if (auto* control = qobject_cast<Control*>(widget))
-        return new ButtonInterface(control);
+    if (qobject_cast<Control*>(widget) || qobject_cast<BarButton*>(widget)
+        || qobject_cast<PanelButton*>(widget) || qobject_cast<CellDeleteButton*>(widget)
+        || qobject_cast<CellEditControl*>(widget) || qobject_cast<CellDetailButton*>(widget))
+        return new ButtonInterface(widget);
     if (auto* label = qobject_cast<Label*>(widget))
         return new LabelInterface(label);
     if (auto* cell = qobject_cast<TableViewCell*>(widget))

@@ -84,17 +84,39 @@ void goBack(ViewController* screen)
         ButtonPress::press(left);
 }
 
+// The keys that go on moving while held. The keyboard's repeats of the others are dropped, as a
+// finger held on a button taps it once: a held Space would toggle the recording, a held Enter
+// answer the question it opened, a held Escape go back screen after screen.
+bool repeats(QKeyCombination key)
+{
+    switch (key.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool route(Window* window, const QKeyEvent* event)
 {
     const QKeyCombination key = KeyCommands::combination(event);
+    const bool dropped = event->isAutoRepeat() && !repeats(key);
     if (ButtonPanel* panel = ButtonPanel::topmostIn(window)) {
-        panel->handleKey(key);
+        if (!dropped)
+            panel->handleKey(key);
         return true;
     }
     ViewController* screen = visibleScreen(window);
     const KeyCommands* commands = screen ? &screen->keyCommands() : nullptr;
+    // A field left editing on a screen that another has covered since is out of sight, and of
+    // reach: the keys are the covering screen's.
     TextField* field = TextField::firstResponder();
-    if (field && field->window() == window) {
+    if (field && field->window() == window && field->isVisible()) {
         if (fieldTakes(key, commands))
             return false;
         // As a touch beside the field: the edit ends (unless the field takes no touches now, as
@@ -105,6 +127,8 @@ bool route(Window* window, const QKeyEvent* event)
             return true;
         }
     }
+    if (dropped)
+        return true;
     if (key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) {
         // Also without a form: Qt's own focus chain would hand the keyboard to the list.
         if (commands)
@@ -119,7 +143,10 @@ bool route(Window* window, const QKeyEvent* event)
         goBack(screen);
         return true;
     }
-    return false;
+    // Qt leaves the keyboard focus where it was when a screen is covered (a list clicked before a
+    // modal screen came over it would scroll under it); such a key goes nowhere.
+    const QWidget* focus = window->focusWidget();
+    return focus && !focus->isVisible();
 }
 
 class KeyFilter : public QObject {

@@ -13,7 +13,9 @@ namespace ui {
 //   KeyCommands, then to its list (TableKeys);
 // - makes Escape go back on a pushed screen and cancel a modal one, by its bar's back button or
 //   else a left button titled "Cancel", only as those buttons can be pressed.
-// A key none of these wants goes on to the widget it was sent to.
+// A held key presses once: only the arrows and Tab go on with the keyboard's repeats (and, in a
+// field, every key the field takes). A key none of these wants goes on to the widget it was sent to,
+// unless that lies hidden under another screen. A field still editing there takes no keys either.
 class KeyRouter {
 public:
     // Once per application; the first phone window does it.

@@ -1,11 +1,17 @@
 // The painted controls as a screen reader finds and works them: what it reads, and that its
 // actions do only what a tap could.
 #include "ui/AlertView.h"
+#include "ui/BarButton.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "ui/PickerView.h"
 #include "ui/PickerViewDataSource.h"
 #include "ui/PickerWheel.h"
 #include "ui/Slider.h"
+#include "ui/UserInteraction.h"
 #include "ui/ViewAlpha.h"
 #include "ui/WindowView.h"
 
@@ -13,6 +19,7 @@
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+#include <QTest>
 
 using namespace ui;
 
@@ -73,6 +80,40 @@ TEST_F(Accessibility, AButtonIsNamedByItsTitleAndPressedOnlyAsATapCould)
     EXPECT_EQ(panel->text(QAccessible::Name), "Title");
     EXPECT_EQ(panel->text(QAccessible::Description), "Message");
     alert->tapButtonAtIndex(0);
+}
+
+// The bar's buttons, a row's delete button and a panel's buttons too: pressed at once, as a tap,
+// and not under an alert or in a bar that takes no touches (as during a sync).
+TEST_F(Accessibility, ABarButtonIsPressedOnlyAsATapCould)
+{
+    auto* root = new ViewController;
+    int saves = 0;
+    root->navigationItem()->setRightBarButtonItem(new BarButtonItem(
+        BarButtonItem::SystemItem::Save, [&] { ++saves; }, root));
+    NavigationController nav(root);
+    window->setRootViewController(&nav);
+    window->makeKeyAndVisible();
+    BarButton* save = nav.navigationBar()->rightButton();
+    ASSERT_TRUE(save);
+    QAccessibleInterface* node = reader(save);
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->role(), QAccessible::Button);
+    EXPECT_EQ(node->text(QAccessible::Name), "Save");
+
+    const QString press = QAccessibleActionInterface::pressAction();
+    node->actionInterface()->doAction(press);
+    EXPECT_EQ(saves, 1) << "pressed at once, as a tap";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saves == 1; }));
+    UserInteraction::setEnabled(nav.navigationBar(), false);
+    node->actionInterface()->doAction(press);
+    EXPECT_FALSE(QTest::qWaitFor([&] { return saves > 1; }, 300)) << "the bar takes no touches";
+    UserInteraction::setEnabled(nav.navigationBar(), true);
+    auto* alert = new AlertView("Title", "Message", nullptr, "OK", {});
+    alert->show();
+    node->actionInterface()->doAction(press);
+    EXPECT_FALSE(QTest::qWaitFor([&] { return saves > 1; }, 300)) << "an alert lies over it";
+    alert->tapButtonAtIndex(0);
+    window->setRootViewController(nullptr);
 }
 
 TEST_F(Accessibility, ASliderIsSetAsAFingerWouldDragItAndAPickerColumnTurnsByARow)

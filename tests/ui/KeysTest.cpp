@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 using namespace ui;
 
@@ -79,9 +80,33 @@ protected:
         return screen;
     }
 
+    // A navigation stack as the window's root, on a first screen titled "List".
+    ViewController* showStack()
+    {
+        auto* list = new ViewController;
+        list->setTitle("List");
+        nav = std::make_unique<NavigationController>(list);
+        window->setRootViewController(nav.get());
+        window->makeKeyAndVisible();
+        return list;
+    }
+
+    // The rows in a list across the top of a screen, as that screen's list.
+    TableView* showList(ViewController* on, Rows& rows, int height)
+    {
+        auto* table = new TableView(TableView::Style::Plain, on->view());
+        table->setGeometry(0, 0, 320, height);
+        table->setDataSource(&rows);
+        table->setDelegate(&rows);
+        table->show();
+        on->keyCommands().setList(table);
+        return table;
+    }
+
     ViewController* screen = nullptr;
     Button* button = nullptr;
     int taps = 0;
+    std::unique_ptr<NavigationController> nav;
 };
 
 } // namespace
@@ -405,5 +430,102 @@ TEST_F(Keys, TheSelectionMovedByTheKeysStaysInSight)
         type(Qt::Key_Up);
     EXPECT_EQ(table->indexPathForSelectedRow().row, 1);
     EXPECT_TRUE(inSight());
+    window->setRootViewController(nullptr);
+}
+
+TEST_F(Keys, AHeldKeyPressesItsButtonOnceWhileTheArrowsAndTheFieldsKeysRepeat)
+{
+    const auto hold = [this](QKeyCombination key, int repeats) { holdKey(window.get(), key, repeats); };
+    showScreen();
+    screen->keyCommands().add(Qt::Key_Space, { button });
+    screen->keyCommands().add(Qt::Key_Return, { button });
+    hold(Qt::Key_Space, 5);
+    EXPECT_EQ(taps, 1);
+
+    // The alert that a press opens is not answered by the same key held on.
+    Answers answers;
+    auto* ask = new Button(Button::Type::RoundedRect, screen->view());
+    ask->setGeometry(20, 300, 120, 40);
+    ask->show();
+    ask->addTarget(
+        [&] { (new AlertView("", "Sure?", &answers, "No", { "Yes" }))->show(); }, Control::TouchUpInside);
+    screen->keyCommands().add(Qt::Key_Delete, { ask });
+    type(Qt::Key_Delete);
+    ASSERT_EQ(AlertView::visible().size(), 1);
+    hold(Qt::Key_Return, 4);
+    EXPECT_EQ(answers.clicked, QList<int>({ 1 }));
+    EXPECT_TRUE(AlertView::visible().isEmpty());
+    EXPECT_EQ(taps, 1) << "the Enter that answered does not press on under the alert";
+
+    // A list's selection runs on with a held arrow.
+    Rows rows;
+    TableView* table = showList(screen, rows, 190);
+    hold(Qt::Key_Down, 2);
+    EXPECT_EQ(table->indexPathForSelectedRow().row, 2);
+
+    // A held Space types spaces into the field editing.
+    auto* field = new TextField(screen->view());
+    field->setGeometry(10, 380, 200, 31);
+    field->show();
+    screen->keyCommands().setTabOrder({ field });
+    type(Qt::Key_Tab);
+    ASSERT_EQ(TextField::firstResponder(), field);
+    hold(Qt::Key_Space, 2);
+    EXPECT_EQ(field->text(), "   ");
+    EXPECT_EQ(taps, 1);
+    window->setRootViewController(nullptr);
+}
+
+TEST_F(Keys, AHeldEscapeGoesBackOneScreen)
+{
+    showStack();
+    for (const char* title : { "Folder", "Recording" }) {
+        auto* pushed = new ViewController;
+        pushed->setTitle(title);
+        nav->pushViewController(pushed, false);
+    }
+    holdKey(window.get(), Qt::Key_Escape, 3);
+    ASSERT_EQ(nav->viewControllers().size(), 2);
+    EXPECT_EQ(nav->topViewController()->title(), "Folder");
+    window->setRootViewController(nullptr);
+}
+
+TEST_F(Keys, NoKeyReachesAScreenThatAnotherCovers)
+{
+    Rows rows;
+    for (int i = 0; i < 30; ++i)
+        rows.rows.append(QString("Row %1").arg(i));
+    ViewController* list = showStack();
+    TableView* table = showList(list, rows, 300);
+
+    // The list clicked keeps Qt's keyboard focus under a modal screen; it does not scroll there.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(100, 280));
+    auto* modal = new ViewController;
+    list->presentModalViewController(new NavigationController(modal), false);
+    type({ Qt::Key_PageDown, Qt::Key_Down, Qt::Key_End });
+    EXPECT_EQ(table->contentOffset(), 0);
+    modal->dismissModalViewController(false);
+
+    // A field left editing under a pushed screen (a row opened by a screen reader while the
+    // search edits): the keys are the pushed screen's, and none types into the field.
+    auto* field = new TextField(list->view());
+    field->setGeometry(10, 350, 200, 31);
+    field->show();
+    ASSERT_TRUE(field->becomeFirstResponder());
+    auto* detail = new ViewController;
+    detail->setTitle("Detail");
+    auto* play = new Button(Button::Type::RoundedRect, detail->view());
+    play->setGeometry(20, 200, 120, 40);
+    play->addTarget([this] { ++taps; }, Control::TouchUpInside);
+    detail->keyCommands().add(Qt::Key_Space, { play });
+    nav->pushViewController(detail, false);
+    type({ Qt::Key_Space, Qt::Key_A });
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(field->text(), "");
+    type(Qt::Key_Escape);
+    ASSERT_EQ(nav->topViewController(), list);
+    // Back in sight, the field takes its keys again.
+    type(Qt::Key_B);
+    EXPECT_EQ(field->text(), "b");
     window->setRootViewController(nullptr);
 }
