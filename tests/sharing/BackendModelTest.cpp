@@ -3,6 +3,7 @@
 #include "platform/Device.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
+#include "sharing/EmailFormChecks.h"
 
 #include "LogCapture.h"
 #include "ServicePeer.h"
@@ -329,4 +330,19 @@ TEST_F(BackendModelTest, HttpsWorksOnlyWithAVerifiedCertificate)
         EXPECT_EQ(notifications[0].hasUserInfo, c.accepted);
         EXPECT_EQ(tlsPeer.requests().size(), c.accepted ? 1 : 0);
     }
+}
+
+// A binary reply whose "authenticated" is "1", a NUL and more. Reading it aborted the process
+// (the property-list library's copying getter asserts on a NUL); it is read whole, so it is not
+// the "1" of a sent recording.
+TEST(BackendModelReply, AStringHoldingANulIsReadWholeAndIsNotTheOneOfASentRecording)
+{
+    const QByteArray body = QByteArray::fromHex(
+        "62706c6973743030d201020304586170695f63616c6c567374617475735e73656e645f7265636f7264696e67d10506"
+        "5d61757468656e74696361746564573100206d6f7265080d161d2c2f3d00000000000001010000000000000007000000"
+        "00000000000000000000000045");
+    const std::optional<QVariantMap> reply = BackendModel::replyFromBody(body);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->value("status").toMap().value("authenticated").toString(), QString::fromUtf8("1\0 more", 7));
+    EXPECT_FALSE(EmailFormChecks::isSent({ kSendRecordingNotification, nullptr, *reply, true }));
 }
