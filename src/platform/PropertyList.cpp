@@ -140,7 +140,7 @@ plist_t toNode(const QVariant& value)
         // Beyond the 32-bit seconds the nearest date the list can hold, rather than one wrapped
         // round to the other end.
         const qint64 ms = std::clamp(value.toDateTime().toMSecsSinceEpoch() - kReferenceDateOffset * 1000,
-                                     kEarliestDateMs, kLatestDateMs);
+            kEarliestDateMs, kLatestDateMs);
         qint64 sec = ms / 1000;
         qint64 rest = ms % 1000;
         if (rest < 0) {

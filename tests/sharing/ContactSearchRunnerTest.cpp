@@ -112,9 +112,8 @@ TEST(ContactSearchRunnerBook, OverlappingSearchesOfAVCardBookFindWhatOneSearchAl
     LogCapture log;
     const auto book = std::make_shared<VCardAddressBook>(awkwardContactsPath());
     QMap<QString, QList<ContactEntry>> delivered;
-    ContactSearchRunner runner(book, [&](const QString& typed, const QList<ContactEntry>& entries) {
-        delivered.insert(typed, entries);
-    });
+    ContactSearchRunner runner(book,
+        [&](const QString& typed, const QList<ContactEntry>& entries) { delivered.insert(typed, entries); });
     const QStringList typing { "a", "an", "ann", "e", "ex", "exa", "@", "\u00fc" };
     for (const QString& typed : typing)
         runner.start(typed);

@@ -56,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QVariant call = root.toMap().value(QStringLiteral("api_call"));
     const bool namesTheCall = root.typeId() == QMetaType::QVariantMap && call.typeId() == QMetaType::QString
         && call.toString() == kSendRecordingNotification;
-    require(reply.has_value() == namesTheCall, "a reply accepted that does not name the call, or the reverse");
+    require(
+        reply.has_value() == namesTheCall, "a reply accepted that does not name the call, or the reverse");
     if (!reply)
         return 0;
     require(same(*reply, root), "a reply other than the body's dictionary");

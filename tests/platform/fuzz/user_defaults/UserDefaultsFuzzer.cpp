@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QDir().mkpath(folder.path());
     {
         QFile file(path);
-        require(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(), "cannot write the file");
+        require(
+            file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(), "cannot write the file");
     }
 
     UserDefaults::resetStandardUserDefaults();
