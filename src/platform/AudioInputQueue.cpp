@@ -174,7 +174,17 @@ AudioInputQueue::~AudioInputQueue()
 template <typename Work>
 void AudioInputQueue::runOnQueueThread(Work&& work)
 {
-    QMetaObject::invokeMethod(m_worker, std::forward<Work>(work), Qt::BlockingQueuedConnection);
+    // Whatever the queue's thread did up to the end of the work is seen here afterwards. Qt's
+    // blocking call orders it too, but inside Qt, where ThreadSanitizer cannot see it.
+    std::atomic<bool> done { false };
+    QMetaObject::invokeMethod(
+        m_worker,
+        [&work, &done] {
+            work();
+            done.store(true, std::memory_order_release);
+        },
+        Qt::BlockingQueuedConnection);
+    (void)done.load(std::memory_order_acquire);
 }
 
 int32_t AudioInputQueue::enqueueBuffer(AudioQueueBuffer* buffer)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 struct AudioQueue::Listeners
 {
@@ -30,6 +31,11 @@ QThreadPool& listenerThread()
     static ListenerThread thread;
     return thread.pool;
 }
+
+// Released as a call is handed to the listener thread and acquired as it starts there: what the
+// handing thread did before is seen by the call. Qt's pool orders it too, but inside Qt, where
+// ThreadSanitizer cannot see it.
+std::atomic<uint64_t> listenerCallsHandedOver { 0 };
 
 } // namespace
 
@@ -100,7 +106,8 @@ void AudioQueue::setRunning(bool running)
         return;
     std::shared_ptr<Listeners> listeners = m_listeners;
     AudioQueue* self = this;
-    listenerThread().start([listeners, self] {
+    std::function<void()> call = [listeners, self] {
+        (void)listenerCallsHandedOver.load(std::memory_order_acquire);
         PropertyListener listener;
         void* userData;
         {
@@ -111,7 +118,9 @@ void AudioQueue::setRunning(bool running)
             userData = listeners->userData;
         }
         listener(userData, self, kAudioQueueProperty_IsRunning);
-    });
+    };
+    listenerCallsHandedOver.fetch_add(1, std::memory_order_release);
+    listenerThread().start(std::move(call));
 }
 
 void AudioQueue::detachListeners()

@@ -5,6 +5,8 @@
 
 #include <plist/plist.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -12,6 +14,9 @@ namespace {
 
 // Property-list dates count from 2001-01-01 00:00:00 UTC.
 constexpr qint64 kReferenceDateOffset = 978307200;
+// They are 32-bit seconds from there (1932-12-13 to 2069-01-19), in milliseconds.
+constexpr qint64 kEarliestDateMs = qint64(INT32_MIN) * 1000;
+constexpr qint64 kLatestDateMs = qint64(INT32_MAX) * 1000 + 999;
 
 struct PlistDeleter
 {
@@ -19,7 +24,32 @@ struct PlistDeleter
 };
 using PlistPtr = std::unique_ptr<void, PlistDeleter>;
 
-QVariant fromNode(plist_t node, int depth)
+// A dictionary key's text. The library's getter asserts on a key that holds a NUL, which only a
+// binary list can give; its XML writer ends the key there, so such a list's keys are read back
+// from their XML form (where a lone key reads as a string).
+QString keyText(plist_t key, bool binary)
+{
+    if (!binary) {
+        char* text = nullptr;
+        plist_get_key_val(key, &text);
+        QString value = QString::fromUtf8(text ? text : "");
+        std::free(text);
+        return value;
+    }
+    char* xml = nullptr;
+    uint32_t length = 0;
+    plist_to_xml(key, &xml, &length);
+    plist_t parsed = nullptr;
+    if (xml)
+        plist_from_xml(xml, length, &parsed);
+    plist_to_xml_free(xml);
+    PlistPtr owner(parsed);
+    uint64_t size = 0;
+    const char* text = parsed ? plist_get_string_ptr(parsed, &size) : nullptr;
+    return QString::fromUtf8(text, text ? static_cast<qsizetype>(size) : 0);
+}
+
+QVariant fromNode(plist_t node, bool binary, int depth)
 {
     if (!node || depth > 512)
         return {};
@@ -40,11 +70,11 @@ QVariant fromNode(plist_t node, int depth)
         return value;
     }
     case PLIST_STRING: {
-        char* text = nullptr;
-        plist_get_string_val(node, &text);
-        QString value = QString::fromUtf8(text ? text : "");
-        std::free(text);
-        return value;
+        // By its length: a binary list's string may hold a NUL, which the copying getter asserts
+        // against (and would cut the text at).
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        return QString::fromUtf8(text, text ? static_cast<qsizetype>(length) : 0);
     }
     case PLIST_DATA: {
         char* bytes = nullptr;
@@ -57,15 +87,18 @@ QVariant fromNode(plist_t node, int depth)
     case PLIST_DATE: {
         int32_t sec = 0, usec = 0;
         plist_get_date_val(node, &sec, &usec);
-        const qint64 ms = (qint64(sec) + kReferenceDateOffset) * 1000 + usec / 1000;
-        return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+        // A binary list's date beyond the 32-bit seconds comes with a meaningless fraction.
+        if (usec <= -1000000 || usec >= 1000000)
+            usec = 0;
+        const qint64 ms = std::clamp(qint64(sec) * 1000 + usec / 1000, kEarliestDateMs, kLatestDateMs);
+        return QDateTime::fromMSecsSinceEpoch(ms + kReferenceDateOffset * 1000, QTimeZone::utc());
     }
     case PLIST_ARRAY: {
         QVariantList list;
         const uint32_t n = plist_array_get_size(node);
         list.reserve(n);
         for (uint32_t i = 0; i < n; ++i)
-            list.append(fromNode(plist_array_get_item(node, i), depth + 1));
+            list.append(fromNode(plist_array_get_item(node, i), binary, depth + 1));
         return list;
     }
     case PLIST_DICT: {
@@ -73,13 +106,11 @@ QVariant fromNode(plist_t node, int depth)
         plist_dict_iter it = nullptr;
         plist_dict_new_iter(node, &it);
         for (;;) {
-            char* key = nullptr;
             plist_t value = nullptr;
-            plist_dict_next_item(node, it, &key, &value);
-            if (!key)
+            plist_dict_next_item(node, it, nullptr, &value);
+            if (!value)
                 break;
-            map.insert(QString::fromUtf8(key), fromNode(value, depth + 1));
-            std::free(key);
+            map.insert(keyText(plist_dict_item_get_key(value), binary), fromNode(value, binary, depth + 1));
         }
         std::free(it);
         return map;
@@ -106,7 +137,10 @@ plist_t toNode(const QVariant& value)
         return plist_new_data(bytes.constData(), static_cast<uint64_t>(bytes.size()));
     }
     case QMetaType::QDateTime: {
-        const qint64 ms = value.toDateTime().toMSecsSinceEpoch() - kReferenceDateOffset * 1000;
+        // Beyond the 32-bit seconds the nearest date the list can hold, rather than one wrapped
+        // round to the other end.
+        const qint64 ms = std::clamp(value.toDateTime().toMSecsSinceEpoch() - kReferenceDateOffset * 1000,
+            kEarliestDateMs, kLatestDateMs);
         qint64 sec = ms / 1000;
         qint64 rest = ms % 1000;
         if (rest < 0) {
@@ -149,9 +183,11 @@ QVariant PropertyList::parse(const QByteArray& bytes, QString* error)
                                      : QStringLiteral("The data is not a valid property list.");
         return {};
     }
+    // A root of a kind that has no value here (a binary list's UID, say) is no property list either.
+    const QVariant value = fromNode(root, bytes.startsWith("bplist00"), 0);
     if (error)
-        error->clear();
-    return fromNode(root, 0);
+        *error = value.isValid() ? QString() : QStringLiteral("The data is not a valid property list.");
+    return value;
 }
 
 QByteArray PropertyList::toXml(const QVariant& value)

@@ -130,17 +130,21 @@ void BackendModel::didFinish()
     didReceiveData();
     if (!m_reply)
         return;
+    finish(replyFromBody(*_responseData));
+}
+
+std::optional<QVariantMap> BackendModel::replyFromBody(const QByteArray& body)
+{
     QString error;
-    const QVariant root = PropertyList::parse(*_responseData, &error);
+    const QVariant root = PropertyList::parse(body, &error);
     if (!error.isEmpty())
         Log::line(error);
     const QVariantMap reply = root.toMap();
     const QVariant apiCall = reply.value(QStringLiteral("api_call"));
     if (root.typeId() != QMetaType::QVariantMap || apiCall.typeId() != QMetaType::QString
         || apiCall.toString() != kCall)
-        finish(std::nullopt);
-    else
-        finish(reply);
+        return std::nullopt;
+    return reply;
 }
 
 void BackendModel::finish(std::optional<QVariantMap> reply)

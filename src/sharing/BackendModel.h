@@ -40,6 +40,10 @@ public:
     // How long the exchange may go without progress before it fails (tests shorten it).
     void setTransferTimeout(int milliseconds) { m_transferTimeoutMs = milliseconds; }
 
+    // The reply dictionary in a reply body: a property-list dictionary whose "api_call" is the
+    // call's name; nothing otherwise. A body that is no property list is logged.
+    static std::optional<QVariantMap> replyFromBody(const QByteArray& body);
+
 private:
     void send(const QString& recipients, const QString& subject, const std::optional<QString>& sender,
               const QString& filename, const QString& title);

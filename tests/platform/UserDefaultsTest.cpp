@@ -45,6 +45,29 @@ TEST(UserDefaults, ValuesSurviveAReloadFromTheFile)
     EXPECT_FALSE(UserDefaults::standardUserDefaults().objectForKey("first_run").isValid());
 }
 
+// The file's dates are 32-bit seconds from 2001: one beyond them is kept as the nearest the file
+// can hold, never wrapped round to the other end of the range.
+TEST(UserDefaults, ADateBeyondTheFilesRangeComesBackAsItsNearestEnd)
+{
+    TempHome home;
+    const auto utc = [](const char* text) { return QDateTime::fromString(text, Qt::ISODate).toUTC(); };
+    const struct {
+        const char* stored;
+        const char* read;
+    } cases[] = {
+        { "2100-01-01T00:00:00Z", "2069-01-19T03:14:07Z" },
+        { "1900-06-01T12:00:00Z", "1932-12-13T20:45:52Z" },
+        { "2069-01-19T03:14:07Z", "2069-01-19T03:14:07Z" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        UserDefaults::standardUserDefaults().setObject(utc(c.stored), "when");
+        ASSERT_TRUE(UserDefaults::standardUserDefaults().synchronize());
+        UserDefaults::resetStandardUserDefaults();
+        EXPECT_EQ(UserDefaults::standardUserDefaults().objectForKey("when").toDateTime(), utc(c.read));
+    }
+}
+
 TEST(UserDefaults, AnUnreadableFileIsKeptAsideAndTheStoreStartsEmpty)
 {
     TempHome home;

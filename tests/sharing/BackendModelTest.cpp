@@ -3,6 +3,7 @@
 #include "platform/Device.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Paths.h"
+#include "sharing/EmailFormChecks.h"
 
 #include "LogCapture.h"
 #include "ServicePeer.h"
@@ -329,4 +330,20 @@ TEST_F(BackendModelTest, HttpsWorksOnlyWithAVerifiedCertificate)
         EXPECT_EQ(notifications[0].hasUserInfo, c.accepted);
         EXPECT_EQ(tlsPeer.requests().size(), c.accepted ? 1 : 0);
     }
+}
+
+// A binary reply whose "authenticated" is "1", a NUL and more, in UTF-16. Reading it aborted the
+// process (the property-list library's copying getter asserts on a NUL); it is read whole, so it
+// is not the "1" of a sent recording.
+TEST(BackendModelReply, AStringHoldingANulIsReadWholeAndIsNotTheOneOfASentRecording)
+{
+    const QByteArray body = QByteArray::fromHex(
+        "62706c6973743030d201020304586170695f63616c6c567374617475735e73656e645f7265636f7264696e67d10506"
+        "5d61757468656e7469636174656467003100000020006d00f600720065080d161d2c2f3d000000000000010100000000"
+        "000000070000000000000000000000000000004c");
+    const std::optional<QVariantMap> reply = BackendModel::replyFromBody(body);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->value("status").toMap().value("authenticated").toString(),
+        QString::fromUtf8("1\0 m\u00f6re", 8));
+    EXPECT_FALSE(EmailFormChecks::isSent({ kSendRecordingNotification, nullptr, *reply, true }));
 }

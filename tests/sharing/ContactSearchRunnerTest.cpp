@@ -1,8 +1,12 @@
 #include "sharing/ContactSearchRunner.h"
 
 #include "platform/MainThread.h"
+#include "platform/VCardAddressBook.h"
+#include "sharing/ContactSearch.h"
 
+#include "ContactsFixture.h"
 #include "GatedAddressBook.h"
+#include "LogCapture.h"
 
 #include <QProcess>
 #include <QTest>
@@ -98,6 +102,27 @@ TEST_F(ContactSearchRunnerTest, ASearchOnTheCallingThreadDeliversAtOnceAndAnEmpt
     EXPECT_EQ(delivered[0].entries, 0);
     EXPECT_EQ(delivered[1].entries, 1);
     EXPECT_EQ(book->reads(), 1);
+}
+
+// The chooser's searches as typing starts them, over the real vCard book on several threads at
+// once (and its log line for a blank address from each): each delivers what the same search finds
+// on the main thread.
+TEST(ContactSearchRunnerBook, OverlappingSearchesOfAVCardBookFindWhatOneSearchAloneFinds)
+{
+    LogCapture log;
+    const auto book = std::make_shared<VCardAddressBook>(awkwardContactsPath());
+    QMap<QString, QList<ContactEntry>> delivered;
+    ContactSearchRunner runner(book,
+        [&](const QString& typed, const QList<ContactEntry>& entries) { delivered.insert(typed, entries); });
+    const QStringList typing { "a", "an", "ann", "e", "ex", "exa", "@", "\u00fc" };
+    for (const QString& typed : typing)
+        runner.start(typed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered.size() == typing.size() && allFinished(); }, 20000));
+    for (const QString& typed : typing) {
+        SCOPED_TRACE(typed.toStdString());
+        EXPECT_EQ(delivered.value(typed), ContactSearch::search(*book, typed));
+        EXPECT_FALSE(delivered.value(typed).isEmpty());
+    }
 }
 
 // The application quits with searches in flight, in a process of its own: no deadlock, no crash,
