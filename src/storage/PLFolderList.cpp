@@ -125,7 +125,9 @@ PLFolderListOutcome PLFolderList::rename(const QString& previousName, const QStr
         return {false, QStringLiteral("Folder exists!"),
                 QStringLiteral("Folder name already exists. Name may not be changed."), QStringLiteral("Cancel")};
 
-    store.changeFolderName(previousName, newName);
+    // Renamed without its recordings, the folder would show none of them from now on.
+    if (!store.changeFolderName(previousName, newName))
+        return {false, {}, {}, {}};
     if (const FolderRecord folder = folderNamed(previousName))
         folder->insert("name", newName);
     write();

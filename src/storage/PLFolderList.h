@@ -69,8 +69,9 @@ public:
     PLFolderListOutcome create(const QString& name, const QString& type, const QString& keywordText,
                                const QStringList& radiusCounts, const QGeoCoordinate& position);
 
-    // Gives the folder previousName the name newName and refiles its recordings. When refused, the
-    // screen puts the previous name back (and shows the alert, if there is one).
+    // Gives the folder previousName the name newName and refiles its recordings. When refused (also
+    // when its recordings cannot be refiled, as on a full disk), the screen puts the previous name
+    // back (and shows the alert, if there is one).
     PLFolderListOutcome rename(const QString& previousName, const QString& newName, PLRecordingsDataModel& store);
 
     // A smart folder goes at once; for a plain one the screen asks deleteQuestion() and passes the

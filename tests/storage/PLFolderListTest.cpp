@@ -197,6 +197,28 @@ TEST(PLFolderList, RenameFollowsItsOwnNameRules)
     EXPECT_EQ(foldersAfterRestart(), (QVariantList{folder("Job"), folder("all recordings"), folder("Ünï's \"take\" 2 🎙")}));
 }
 
+TEST(PLFolderList, AFolderWhoseRecordingsCannotBeRefiledKeepsItsName)
+{
+    TempHome home;
+    createRecordings({"Work", "Home"});
+    storeFolders({folder("Work"), folder("Home")});
+    UserDefaults::resetStandardUserDefaults();
+    PLFolderList list;
+    PLRecordingsDataModel store;
+    // As a full disk refuses the statement.
+    TestLibrary::sqlite3(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON recordings BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    LogCapture log;
+
+    const PLFolderListOutcome outcome = list.rename("Work", "Job", store);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_FALSE(outcome.hasAlert());
+    EXPECT_EQ(log.lines(), QStringList { "Error on sqlStep in changeFolderName" });
+    EXPECT_TRUE(list.folderNamed("Work"));
+    EXPECT_EQ(folderColumn(), "1:Work 2:Home");
+    EXPECT_EQ(foldersAfterRestart(), (QVariantList { folder("Work"), folder("Home") }));
+}
+
 TEST(PLFolderList, DeleteTakesSmartFoldersAtOnceAndAsksForPlainOnes)
 {
     TempHome home;
