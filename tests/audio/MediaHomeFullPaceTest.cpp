@@ -91,6 +91,7 @@ TEST_F(FullPaceTest, AnHourKeepsTheFileTheClockAndTheLengthInStepInFlatMemory)
     const double file = AiffcFile::open(path)->estimatedDuration();
     EXPECT_GE(file, clock);
     EXPECT_LT(file - clock, kPacketSeconds);
+    EXPECT_EQ(engine.getAudioLengthForFile(path), file) << "the length a saved recording's row stores";
     EXPECT_NEAR(ffprobeDuration(path), file, 0.001);
     // The row of the saved recording, with the length that the new-recording screen gives it.
     TestLibrary library;
