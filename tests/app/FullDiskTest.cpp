@@ -77,8 +77,6 @@ protected:
         ASSERT_TRUE(waitFor([&] { return log.count(kWriteError) >= 3; })) << log.lines().join('\n').toStdString();
     }
 
-    static QString defaultsPath() { return Paths::defaultsPath(); }
-
     LogCapture log;
     SmallDisk disk;
 };
@@ -89,7 +87,7 @@ TEST_F(FullDiskTest, RecordingSavingRenamingAndFoldersOnAFullDiskLoseNothingAndG
     saveRecording("Before", 3 * 23400);
     const QString rows = sqlite3("SELECT recid, title, folder_id, audio_length FROM recordings");
     const QByteArray beforeAudio = contents(Paths::recordingPath(1));
-    const QByteArray defaults = contents(defaultsPath());
+    const QByteArray defaults = contents(Paths::defaultsPath());
     ASSERT_FALSE(defaults.isEmpty());
 
     // About two seconds of room: the recording fills it, and each buffer after that fails.
@@ -134,7 +132,8 @@ TEST_F(FullDiskTest, RecordingSavingRenamingAndFoldersOnAFullDiskLoseNothingAndG
     answer(0);
     EXPECT_TRUE(log.contains("Couldn't insert the recording: 13 database or disk is full"))
         << log.lines().join('\n').toStdString();
-    const QString unwritten = "Can't write the user defaults at " + defaultsPath() + ": No space left on device";
+    const QString unwritten
+        = "Can't write the user defaults at " + Paths::defaultsPath() + ": No space left on device";
     EXPECT_TRUE(log.contains(unwritten)) << "the audio waits for its row, if only until the application ends";
     ASSERT_TRUE(modalScreen<PLNewRecordingViewController>());
 
@@ -152,8 +151,8 @@ TEST_F(FullDiskTest, RecordingSavingRenamingAndFoldersOnAFullDiskLoseNothingAndG
 
     EXPECT_EQ(sqlite3("SELECT recid, title, folder_id, audio_length FROM recordings"), rows);
     EXPECT_EQ(contents(Paths::recordingPath(1)), beforeAudio);
-    EXPECT_EQ(contents(defaultsPath()), defaults);
-    EXPECT_EQ(QDir(QFileInfo(defaultsPath()).path()).entryList(QDir::Files), QStringList { "defaults.plist" })
+    EXPECT_EQ(contents(Paths::defaultsPath()), defaults);
+    EXPECT_EQ(QDir(QFileInfo(Paths::defaultsPath()).path()).entryList(QDir::Files), QStringList { "defaults.plist" })
         << "no half-written file left beside it";
 
     // With room again, the same Save stores and files the recording, and the rest works too.
