@@ -26,6 +26,9 @@ int32_t resultForErrno(int error)
     case EPERM:
     case EROFS:
         return AiffcFile::kPermission;
+    case ENOSPC:
+    case EDQUOT:
+        return AiffcFile::kDiskFull;
     default:
         return AiffcFile::kIOError;
     }
@@ -57,6 +60,8 @@ bool writeFully(int fd, const void* data, uint64_t size, uint64_t offset)
         const ssize_t n = ::pwrite(fd, bytes + done, size - done, off_t(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = EIO;
         if (n <= 0)
             return false;
         done += uint64_t(n);
@@ -152,6 +157,8 @@ std::unique_ptr<AiffcFile> AiffcFile::create(
     file->d->fd = fd;
     if (!writeFully(fd, header.data(), header.size(), 0)) {
         setResult(result, resultForErrno(errno));
+        // Not left behind as a recording that is no audio file.
+        ::unlink(name.constData());
         return nullptr;
     }
     const auto readHeader = [&header](uint64_t offset, void* out, uint64_t size) {
@@ -262,7 +269,7 @@ int32_t AiffcFile::writePackets(int64_t startPacket, uint32_t numPackets, const 
         d->headerOwed = true;
     }
     if (!writeFully(d->fd, data, bytes, offset))
-        return kIOError;
+        return resultForErrno(errno); // kDiskFull tells the user why
     d->endPacket = std::max(d->endPacket, uint64_t(startPacket) + numPackets);
     return kNoError;
 }

@@ -18,6 +18,7 @@ public:
         kFileNotFound = -43,
         kPermission = -54,
         kIOError = -36,
+        kDiskFull = -34,
         kBadFile = -1000, // not an AIFF-C file we can read
         kUnsupported = -1001, // a compression other than 'ima4'
         kNotWritable = -1002,

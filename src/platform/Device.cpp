@@ -1,5 +1,6 @@
 #include "platform/Device.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSysInfo>
 
 QString Device::uniqueIdentifier()
@@ -37,11 +37,8 @@ QString Device::uniqueIdentifier()
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(raw.data()), raw.size() / 4);
     const QString id = QString::fromLatin1(raw.toHex());
     QDir().mkpath(QFileInfo(path).path());
-    QSaveFile out(path);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(id.toLatin1());
-        out.commit();
-    }
+    AtomicFile::write(path, id.toLatin1(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+            | QFileDevice::ReadOther);
     cachedHome = home;
     cachedId = id;
     return cachedId;

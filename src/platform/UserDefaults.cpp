@@ -1,5 +1,6 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/PropertyList.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSaveFile>
 
 #include <memory>
 
@@ -124,16 +124,10 @@ bool UserDefaults::synchronize()
         xml = PropertyList::toXml(m_values);
     }
     QDir().mkpath(QFileInfo(m_path).path());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        Log::write("Can't write the user defaults at %@: %@", m_path, file.errorString());
-        return false;
-    }
+    QString error;
     // The paired computers' passcodes are in here.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(xml);
-    if (!file.commit()) {
-        Log::write("Can't write the user defaults at %@: %@", m_path, file.errorString());
+    if (!AtomicFile::write(m_path, xml, QFileDevice::ReadOwner | QFileDevice::WriteOwner, &error)) {
+        Log::write("Can't write the user defaults at %@: %@", m_path, error);
         return false;
     }
     return true;

@@ -39,7 +39,7 @@ FolderRecord PLFolderList::folderNamed(const QString& name) const
     return {};
 }
 
-void PLFolderList::write() const
+bool PLFolderList::write() const
 {
     QVariantList stored;
     stored.reserve(m_folders.size());
@@ -47,7 +47,7 @@ void PLFolderList::write() const
         stored.append(*folder);
     UserDefaults& defaults = UserDefaults::standardUserDefaults();
     defaults.setObject(stored, kFoldersKey);
-    defaults.synchronize();
+    return defaults.synchronize();
 }
 
 bool PLFolderList::isSmart(const QVariantMap& folder)
@@ -125,10 +125,25 @@ PLFolderListOutcome PLFolderList::rename(const QString& previousName, const QStr
         return {false, QStringLiteral("Folder exists!"),
                 QStringLiteral("Folder name already exists. Name may not be changed."), QStringLiteral("Cancel")};
 
-    store.changeFolderName(previousName, newName);
-    if (const FolderRecord folder = folderNamed(previousName))
+    // The folder and its recordings change together or not at all: a folder renamed without its
+    // recordings, or a list that still names it the old way at the next launch, would show none
+    // of them. The list is written first, since taking back a rename of the rows could also take
+    // rows that were in the new name before.
+    const FolderRecord folder = folderNamed(previousName);
+    const auto undo = [&] {
+        if (folder)
+            folder->insert("name", previousName);
+        return PLFolderListOutcome { false, {}, {}, {} };
+    };
+    if (folder)
         folder->insert("name", newName);
-    write();
+    if (!write())
+        return undo();
+    if (!store.changeFolderName(previousName, newName)) {
+        const PLFolderListOutcome refused = undo();
+        write();
+        return refused;
+    }
     return {};
 }
 

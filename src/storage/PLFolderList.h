@@ -49,8 +49,9 @@ public:
     // The first record with exactly this name; null when none.
     FolderRecord folderNamed(const QString& name) const;
 
-    // Stores the whole list under "folders" and synchronizes the defaults.
-    void write() const;
+    // Stores the whole list under "folders" and synchronizes the defaults; false when the file
+    // could not be written.
+    bool write() const;
 
     static bool isSmart(const QVariantMap& folder); // "type" contains "Smart"
     static bool isSmartType(const QString& type);
@@ -69,8 +70,9 @@ public:
     PLFolderListOutcome create(const QString& name, const QString& type, const QString& keywordText,
                                const QStringList& radiusCounts, const QGeoCoordinate& position);
 
-    // Gives the folder previousName the name newName and refiles its recordings. When refused, the
-    // screen puts the previous name back (and shows the alert, if there is one).
+    // Gives the folder previousName the name newName and refiles its recordings. When refused (also
+    // when the list or its recordings cannot be written, as on a full disk), the screen puts the
+    // previous name back (and shows the alert, if there is one).
     PLFolderListOutcome rename(const QString& previousName, const QString& newName, PLRecordingsDataModel& store);
 
     // A smart folder goes at once; for a plain one the screen asks deleteQuestion() and passes the

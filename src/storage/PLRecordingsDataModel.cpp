@@ -270,7 +270,7 @@ void PLRecordingsDataModel::renameRecordingTo(const QString& title, const QStrin
                 & d->bind(s.bindDouble(2, now), "Couldn't Bind timestamp %s")
                 & d->bind(s.bindDouble(3, id), "Couldn't Bind new folder %s");
         },
-        nullptr);
+        "Error on sqlStep in renameRecordingTo");
     refreshAfterChange(o.succeeded(), [&] { return o.changes == 0 || d->putRecid(id); });
 }
 
@@ -294,10 +294,10 @@ bool PLRecordingsDataModel::renameRecordingTo(
     return o.succeeded();
 }
 
-void PLRecordingsDataModel::changeFolderName(const QString& oldName, const QString& newName)
+bool PLRecordingsDataModel::changeFolderName(const QString& oldName, const QString& newName)
 {
     if (!d->openForChange())
-        return;
+        return true; // no rows to be seen, none left behind
     const Outcome o = d->run(
         QStringLiteral("UPDATE recordings SET folder_id = ? WHERE folder_id = ?"),
         "changeFolderName: Couldn't prepare statement with code: %d",
@@ -305,12 +305,13 @@ void PLRecordingsDataModel::changeFolderName(const QString& oldName, const QStri
             return d->bind(s.bindText(1, newName), "Couldn't Bind new folder %s")
                 & d->bind(s.bindText(2, oldName), "Couldn't Bind old folder %s");
         },
-        nullptr);
+        "Error on sqlStep in changeFolderName");
     refreshAfterChange(o.succeeded(), [&] {
         return o.changes == 0 || d->putRows(QStringLiteral("folder_id = ?"), [&](SqliteStatement& s) {
             s.bindText(1, newName);
         });
     });
+    return !o.prepared || o.succeeded();
 }
 
 void PLRecordingsDataModel::clearFolderFromDatabase(const QString& folderName)

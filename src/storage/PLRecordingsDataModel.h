@@ -57,7 +57,9 @@ public:
     void renameRecordingTo(const QString& title, const QString& recid);           // renameRecordingTo:usingRecid:
     bool renameRecordingTo(const QString& title, double modificationTimestamp, double recid,
                            double creationTimestamp);                            // ...withModificationTimestamp:forRecid:creationTimestamp:
-    void changeFolderName(const QString& oldName, const QString& newName);       // changeFolderName:To:
+    // False when the folder's rows are there but could not be refiled (they keep the old name), as
+    // on a full disk.
+    bool changeFolderName(const QString& oldName, const QString& newName);       // changeFolderName:To:
 
     // The folder-wide statements run when a folder is deleted; neither reloads the list.
     void clearFolderFromDatabase(const QString& folderName);

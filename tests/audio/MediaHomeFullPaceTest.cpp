@@ -4,9 +4,11 @@
 #include "CodecTestSupport.h"
 #include "EngineTestSupport.h"
 #include "Eventually.h"
+#include "TestLibrary.h"
 
 #include "audio/PLMediaHome.h"
 #include "codec/AiffcFile.h"
+#include "recording/RecordingRowWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -91,6 +93,17 @@ TEST_F(FullPaceTest, AnHourKeepsTheFileTheClockAndTheLengthInStepInFlatMemory)
     EXPECT_LT(file - clock, kPacketSeconds);
     EXPECT_EQ(engine.getAudioLengthForFile(path), file) << "the length a saved recording's row stores";
     EXPECT_NEAR(ffprobeDuration(path), file, 0.001);
+    // The row of the saved recording, with the length that the new-recording screen gives it.
+    TestLibrary library;
+    RecordingRowWriter::Row row;
+    row.title = QStringLiteral("An hour");
+    row.date = QDateTime::currentDateTime();
+    row.audioLength = engine.getAudioLengthForFile(path);
+    const int recid = RecordingRowWriter::insert(row, "%d %s");
+    ASSERT_NE(recid, -1);
+    EXPECT_NEAR(TestLibrary::sqlite3(QStringLiteral("SELECT audio_length FROM recordings WHERE recid = %1").arg(recid))
+                    .toDouble(),
+        file, 1e-9);
     EXPECT_LT(residentAfterAnHour - residentAfterTenMinutes, 4096) << "kB more after fifty minutes more";
 }
 

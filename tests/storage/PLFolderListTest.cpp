@@ -9,6 +9,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +198,54 @@ TEST(PLFolderList, RenameFollowsItsOwnNameRules)
     EXPECT_EQ(folderColumn(), "1:Job 2:all recordings 3:Job 4:Ünï's \"take\" 2 🎙");
     EXPECT_EQ(storeFolderNames(store), (QStringList{"Job", "all recordings", "Job", "Ünï's \"take\" 2 🎙"}));
     EXPECT_EQ(foldersAfterRestart(), (QVariantList{folder("Job"), folder("all recordings"), folder("Ünï's \"take\" 2 🎙")}));
+}
+
+TEST(PLFolderList, AFolderWhoseListOrRecordingsCannotBeWrittenKeepsItsName)
+{
+    const QString preferences = QStringLiteral("/Library/Preferences");
+    const struct {
+        const char* name;
+        std::function<void(const QString& home)> refuse;
+        QString log;
+    } cases[] = {
+        // As a full disk refuses the statement.
+        { "recordings",
+            [](const QString&) {
+                TestLibrary::sqlite3("CREATE TRIGGER refuse BEFORE UPDATE ON recordings BEGIN SELECT "
+                                     "RAISE(ABORT, 'disk is full'); END");
+            },
+            "Error on sqlStep in changeFolderName" },
+        // A file where the defaults' folder should be: nothing can be written there.
+        { "list",
+            [&](const QString& home) {
+                QDir(home + preferences).removeRecursively();
+                QFile file(home + preferences);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            },
+            "Can't write the user defaults at " },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome home;
+        createRecordings({ "Work", "Home" });
+        storeFolders({ folder("Work"), folder("Home") });
+        UserDefaults::resetStandardUserDefaults();
+        PLFolderList list;
+        PLRecordingsDataModel store;
+        c.refuse(home.path());
+        LogCapture log;
+
+        const PLFolderListOutcome outcome = list.rename("Work", "Job", store);
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_FALSE(outcome.hasAlert());
+        ASSERT_FALSE(log.lines().isEmpty());
+        EXPECT_TRUE(log.lines().front().startsWith(c.log)) << log.lines().join('\n').toStdString();
+        EXPECT_TRUE(list.folderNamed("Work"));
+        EXPECT_EQ(folderColumn(), "1:Work 2:Home");
+        if (QFileInfo(Paths::defaultsPath()).isFile()) { // written with the new name, then the old
+            EXPECT_EQ(foldersAfterRestart(), (QVariantList { folder("Work"), folder("Home") }));
+        }
+    }
 }
 
 TEST(PLFolderList, DeleteTakesSmartFoldersAtOnceAndAsksForPlainOnes)
