@@ -9,6 +9,8 @@
 
 #include <QThread>
 
+#include <cmath>
+
 #include <sqlite3.h>
 
 namespace {
@@ -55,6 +57,32 @@ int RecordingRowWriter::insert(const Row& row, const char* prepareMessage)
         return -1;
     }
     return static_cast<int>(sqlite3_last_insert_rowid(db.handle()));
+}
+
+int RecordingRowWriter::storedLastAs(const Row& row)
+{
+    SqliteConnection db;
+    if (!db.open(Paths::databasePath()))
+        return -1;
+    SqliteStatement statement(db.handle(),
+        QStringLiteral("SELECT recid, title, longitude, latitude, folder_id, timestamp, audio_length, "
+                       "createdTimestamp FROM recordings ORDER BY recid DESC LIMIT 1"));
+    if (!statement.isPrepared() || statement.step() != SQLITE_ROW)
+        return -1;
+    sqlite3_stmt* last = statement.handle();
+    const auto text = [last](int column) {
+        return QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(last, column)));
+    };
+    const auto near = [last](int column, double value, double tolerance) {
+        return sqlite3_column_type(last, column) != SQLITE_NULL
+            && std::abs(sqlite3_column_double(last, column) - value) <= tolerance;
+    };
+    const double seconds = row.date.toMSecsSinceEpoch() / 1000.0;
+    // The defaults file may also keep fewer digits of a number than the row does.
+    const bool same = text(1) == row.title && near(2, row.longitude, 1e-6) && near(3, row.latitude, 1e-6)
+        && text(4) == row.folder && near(5, seconds, 1.0) && near(6, row.audioLength, 1e-4)
+        && near(7, seconds, 1.0);
+    return same ? int(sqlite3_column_int64(last, 0)) : -1;
 }
 
 PLRecording RecordingRowWriter::record(int recid, const Row& row)

@@ -27,6 +27,10 @@ public:
     // the log text for a statement that cannot be prepared, with the code and SQLite's message.
     static int insert(const Row& row, const char* prepareMessage);
 
+    // The id of the row stored last when it holds this row's values, its timestamps within the
+    // second that a date kept in the defaults file loses; else -1.
+    static int storedLastAs(const Row& row);
+
     // The store's record of the row stored under recid: the coordinates as text "%f", both
     // timestamps the row's date.
     static PLRecording record(int recid, const Row& row);

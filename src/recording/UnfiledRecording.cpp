@@ -84,8 +84,13 @@ bool UnfiledRecording::file(PLRecordingsDataModel* store)
     if (recid.isEmpty()) {
         if (!row)
             row = rowFrom({});
-        const int stored
-            = RecordingRowWriter::insert(*row, "Couldn't prepare the statement for kept audio: %d %s");
+        // A run that ended between storing the row and noting its id here left that row without
+        // audio: it is this audio's row, and a second row would leave it empty for good.
+        int stored = RecordingRowWriter::storedLastAs(*row);
+        if (stored != -1 && QFile::exists(Paths::recordingPath(stored)))
+            stored = -1;
+        if (stored == -1)
+            stored = RecordingRowWriter::insert(*row, "Couldn't prepare the statement for kept audio: %d %s");
         if (stored == -1) {
             Log::write("Keeping the audio of an unsaved recording at %@", temporary);
             return false;

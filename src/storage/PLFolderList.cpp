@@ -7,6 +7,8 @@
 namespace {
 
 const QString kFoldersKey = QStringLiteral("folders");
+// {"from": old name, "to": new name} while the rows of a renamed folder still carry the old name.
+const QString kRenameKey = QStringLiteral("folderRenameInProgress");
 
 PLFolderListOutcome refused(const QString& message)
 {
@@ -125,11 +127,31 @@ PLFolderListOutcome PLFolderList::rename(const QString& previousName, const QStr
         return {false, QStringLiteral("Folder exists!"),
                 QStringLiteral("Folder name already exists. Name may not be changed."), QStringLiteral("Cancel")};
 
-    store.changeFolderName(previousName, newName);
+    // The name is kept twice, in the folder list and in the rows. The list and the rename the rows
+    // still owe are written in one go first, so that a run ending before the rows follow leaves the
+    // rows to the next launch rather than in a folder the list no longer holds.
     if (const FolderRecord folder = folderNamed(previousName))
         folder->insert("name", newName);
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    defaults.setObject(QVariantMap{{"from", previousName}, {"to", newName}}, kRenameKey);
     write();
+    if (store.changeFolderName(previousName, newName)) {
+        defaults.removeObjectForKey(kRenameKey);
+        defaults.synchronize();
+    }
     return {};
+}
+
+void PLFolderList::finishInterruptedRename(PLRecordingsDataModel& store)
+{
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    const QVariantMap pending = defaults.objectForKey(kRenameKey).toMap();
+    if (pending.isEmpty())
+        return;
+    if (store.changeFolderName(pending.value("from").toString(), pending.value("to").toString())) {
+        defaults.removeObjectForKey(kRenameKey);
+        defaults.synchronize();
+    }
 }
 
 PLFolderList::DeleteResult PLFolderList::deleteFolder(int position)

@@ -294,10 +294,10 @@ bool PLRecordingsDataModel::renameRecordingTo(
     return o.succeeded();
 }
 
-void PLRecordingsDataModel::changeFolderName(const QString& oldName, const QString& newName)
+bool PLRecordingsDataModel::changeFolderName(const QString& oldName, const QString& newName)
 {
     if (!d->openForChange())
-        return;
+        return false;
     const Outcome o = d->run(
         QStringLiteral("UPDATE recordings SET folder_id = ? WHERE folder_id = ?"),
         "changeFolderName: Couldn't prepare statement with code: %d",
@@ -311,6 +311,7 @@ void PLRecordingsDataModel::changeFolderName(const QString& oldName, const QStri
             s.bindText(1, newName);
         });
     });
+    return o.succeeded();
 }
 
 void PLRecordingsDataModel::clearFolderFromDatabase(const QString& folderName)

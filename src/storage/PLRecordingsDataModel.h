@@ -57,7 +57,8 @@ public:
     void renameRecordingTo(const QString& title, const QString& recid);           // renameRecordingTo:usingRecid:
     bool renameRecordingTo(const QString& title, double modificationTimestamp, double recid,
                            double creationTimestamp);                            // ...withModificationTimestamp:forRecid:creationTimestamp:
-    void changeFolderName(const QString& oldName, const QString& newName);       // changeFolderName:To:
+    // Whether the rows were refiled (also when none had that folder).
+    bool changeFolderName(const QString& oldName, const QString& newName);       // changeFolderName:To:
 
     // The folder-wide statements run when a folder is deleted; neither reloads the list.
     void clearFolderFromDatabase(const QString& folderName);

@@ -256,3 +256,41 @@ TEST(PLFolderList, FolderChangesGoOnWhenTheDatabaseCannotBeOpened)
     EXPECT_EQ(foldersAfterRestart(), QVariantList{folder("Job")});
     EXPECT_TRUE(log.contains("Error opening database."));
 }
+
+TEST(PLFolderList, ARenameWhoseRowsDidNotFollowIsFinishedAtTheNextLaunch)
+{
+    TempHome home;
+    createRecordings({"Work", "Home", "Work"});
+    storeFolders({folder("Work"), folder("Home")});
+    UserDefaults::resetStandardUserDefaults();
+    LogCapture log;
+    {
+        // The database is out of reach while the folder is renamed, as when the run ends between
+        // the folder list's write and the rows' update.
+        const QString database = Paths::databasePath();
+        ASSERT_TRUE(QFile::rename(database, database + ".away"));
+        ASSERT_TRUE(QDir().mkpath(database));
+        PLFolderList list;
+        PLRecordingsDataModel store;
+        EXPECT_TRUE(list.rename("Work", "Job", store).ok);
+        ASSERT_TRUE(QDir().rmdir(database));
+        ASSERT_TRUE(QFile::rename(database + ".away", database));
+    }
+    EXPECT_EQ(folderColumn(), "1:Work 2:Home 3:Work");
+
+    UserDefaults::resetStandardUserDefaults();
+    PLFolderList list;
+    PLRecordingsDataModel store;
+    list.finishInterruptedRename(store);
+    EXPECT_EQ(folderColumn(), "1:Job 2:Home 3:Job");
+    EXPECT_EQ(storeFolderNames(store), (QStringList{"Job", "Home", "Job"}));
+    EXPECT_EQ(foldersAfterRestart(), (QVariantList{folder("Job"), folder("Home")}));
+
+    // Done once: a folder named "Work" made afterwards keeps its own recordings.
+    TestLibrary().insert({"later", "Work", 2000.0});
+    UserDefaults::resetStandardUserDefaults();
+    PLFolderList again;
+    PLRecordingsDataModel reloaded;
+    again.finishInterruptedRename(reloaded);
+    EXPECT_EQ(folderColumn(), "1:Job 2:Home 3:Job 4:Work");
+}
