@@ -257,10 +257,12 @@ TEST_F(InterruptedRecordingTest, TheRowOfARunThatEndedBeforeNotingItTakesTheWait
 
         UserDefaults::resetStandardUserDefaults();
         EXPECT_TRUE(UnfiledRecording::file());
-        EXPECT_EQ(TestLibrary::sqlite3("SELECT group_concat(recid || '|' || title, ' ') FROM recordings"), c.rows);
+        EXPECT_EQ(TestLibrary::sqlite3(
+                      "SELECT group_concat(recid || '|' || title, ' ') FROM (SELECT * FROM recordings ORDER BY recid)"), c.rows);
         EXPECT_EQ(readFile(TestLibrary::audioPath(c.filedAs.toLongLong())), audio);
-        if (c.storedHasAudio)
+        if (c.storedHasAudio) {
             EXPECT_EQ(readFile(TestLibrary::audioPath(1)), "earlier");
+        }
         EXPECT_FALSE(UnfiledRecording::isWaiting());
     }
 }

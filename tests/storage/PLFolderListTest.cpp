@@ -260,7 +260,9 @@ TEST(PLFolderList, FolderChangesGoOnWhenTheDatabaseCannotBeOpened)
 TEST(PLFolderList, ARenameWhoseRowsDidNotFollowIsFinishedAtTheNextLaunch)
 {
     TempHome home;
-    createRecordings({"Work", "Home", "Work"});
+    TestLibrary library;
+    for (const char* name : {"Work", "Home", "Work"})
+        library.insert({"take", name});
     storeFolders({folder("Work"), folder("Home")});
     UserDefaults::resetStandardUserDefaults();
     LogCapture log;
@@ -287,7 +289,7 @@ TEST(PLFolderList, ARenameWhoseRowsDidNotFollowIsFinishedAtTheNextLaunch)
     EXPECT_EQ(foldersAfterRestart(), (QVariantList{folder("Job"), folder("Home")}));
 
     // Done once: a folder named "Work" made afterwards keeps its own recordings.
-    TestLibrary().insert({"later", "Work", 2000.0});
+    library.insert({"later", "Work", 2000.0});
     UserDefaults::resetStandardUserDefaults();
     PLFolderList again;
     PLRecordingsDataModel reloaded;
