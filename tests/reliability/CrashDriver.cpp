@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -59,10 +60,12 @@ void dismissAlerts()
 
 class Driver {
 public:
-    Driver(ParleyAppDelegate& app, quint32 seed)
+    // Every other step is of the kind `favoured` names (as announced), when it names one.
+    Driver(ParleyAppDelegate& app, quint32 seed, const QString& favoured)
         : m_app(app)
         , m_random(seed)
         , m_seed(seed)
+        , m_favoured(favoured)
     {
     }
 
@@ -80,6 +83,13 @@ public:
         dismissAlerts();
         const int recordings = store().count();
         const int roll = int(m_random.bounded(100));
+        if (!m_favoured.isEmpty() && roll % 2 == 0 && recordings >= 3 && plainFolders().size() >= 2) {
+            const auto favoured = m_steps.constFind(m_favoured);
+            if (favoured != m_steps.cend()) {
+                (this->*favoured.value())();
+                return;
+            }
+        }
         if (plainFolders().size() < 2 || roll < 5)
             makeFolder();
         else if (roll < 40 || recordings < 3)
@@ -121,6 +131,8 @@ private:
         return all.isEmpty() ? PLRecording() : all.at(int(m_random.bounded(int(all.size()))));
     }
 
+    void recordAndSave() { record(false); }
+
     void makeFolder()
     {
         const QString folder = name("Folder");
@@ -142,10 +154,10 @@ private:
         announce("record:");
         ui::TouchSimulator::tap(screen->recordButton());
         const QString temporary = Paths::temporaryRecordingPath();
-        const qint64 target = long_ ? 10'000'000 : 1000 + qint64(m_random.bounded(40000));
+        const qint64 target = long_ ? 10'000'000 : 1000 + qint64(m_random.bounded(20000));
         // The long one ends by the time limit, unless the kill comes first.
         [[maybe_unused]] const bool grown
-            = QTest::qWaitFor([&] { return QFileInfo(temporary).size() > target; }, long_ ? 8000 : 4000);
+            = QTest::qWaitFor([&] { return QFileInfo(temporary).size() > target; }, long_ ? 5000 : 4000);
         const QString title = name("Take");
         screen->textField()->setText(title);
         announce("save: " + title);
@@ -234,6 +246,18 @@ private:
     ParleyAppDelegate& m_app;
     QRandomGenerator m_random;
     quint32 m_seed;
+    QString m_favoured;
+    const QHash<QString, void (Driver::*)()> m_steps {
+        { QStringLiteral("record"), &Driver::recordAndSave },
+        { QStringLiteral("save"), &Driver::recordAndSave },
+        { QStringLiteral("rename recording"), &Driver::renameRecording },
+        { QStringLiteral("move recording"), &Driver::moveRecording },
+        { QStringLiteral("delete recording"), &Driver::deleteRecording },
+        { QStringLiteral("create folder"), &Driver::makeFolder },
+        { QStringLiteral("rename folder"), &Driver::renameFolder },
+        { QStringLiteral("delete folder"), &Driver::deleteFolderWithContents },
+        { QStringLiteral("set_media"), &Driver::setMedia },
+    };
     int m_names = 0;
     LoopbackSync m_loopback;
     std::unique_ptr<SyncHttpService> m_sync;
@@ -241,7 +265,7 @@ private:
 
 } // namespace
 
-// crash_driver --home DIR --seed N
+// crash_driver --home DIR --seed N [--favour KIND]
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
@@ -259,7 +283,8 @@ int main(int argc, char** argv)
     // from the folder list.
     delegate.navigationController()->popToRootViewController(false);
 
-    Driver driver(delegate, seed);
+    const int favouredAt = int(arguments.indexOf(QStringLiteral("--favour")));
+    Driver driver(delegate, seed, favouredAt > 0 ? arguments.value(favouredAt + 1) : QString());
     if (!driver.startSync())
         announce("no sync HTTP service:");
     announce(QStringLiteral("ready:"));

@@ -1,14 +1,14 @@
 // Kills the application again and again on the same home folder and judges what each kill left.
 // Each loop starts crash_driver (the application, driven through recordings, saves, renames,
 // moves, folder deletions and "/set_media") and sends it SIGKILL at a moment drawn from the loop's
-// seed: mostly while it works, sometimes while it still launches. Then the real program is
+// seed: while it works, just after it starts a step of a chosen kind, or while it still launches. Then the real program is
 // launched once on what was left, so that its launch recovery runs, and asked to quit (SIGTERM);
 // sometimes an earlier launch is killed first, in the middle of its recovery. CrashInvariants
 // compares the disk at the kill with the disk after that launch and exit.
 // Damage accumulates: the next loop goes on from there.
 //
 // crash_harness --app MURMUR --driver CRASH_DRIVER [--kept SEEDS_FILE] [--work DIR]
-// MURMUR_CRASH_LOOPS random loops (default 20) follow one loop per kept seed; MURMUR_CRASH_SEED
+// MURMUR_CRASH_LOOPS random loops (default 60) follow one loop per kept seed; MURMUR_CRASH_SEED
 // fixes the seed the loop seeds are drawn from. A failing loop prints its seed: add it to the
 // kept seeds so that every later run tries it first.
 
@@ -25,6 +25,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <iterator>
 #include <cstdio>
 
 namespace {
@@ -96,6 +97,10 @@ QString tail(const QByteArray& text, int lines = 15)
     return all.mid(qMax<qsizetype>(0, all.size() - lines)).join(QLatin1String("\n    "));
 }
 
+// The steps whose writes an aimed kill lands in, as the driver announces them.
+const QByteArray kAimedSteps[] = { "record", "save", "rename recording", "move recording", "delete recording",
+    "create folder", "rename folder", "delete folder", "set_media" };
+
 struct Loop {
     int kills = 0;
     qint64 bytesLost = 0;
@@ -117,14 +122,24 @@ public:
     {
         Loop loop;
         QRandomGenerator random(seed);
-        const bool duringLaunch = random.bounded(100) < 15;
+        // A kill during the launch, a kill a few milliseconds after the driver announces a step of
+        // a chosen kind (in the middle of its writes), or a kill at any moment of its work.
+        const int mode = int(random.bounded(100));
+        const bool duringLaunch = mode < 15;
+        const QByteArray aim = mode < 60 && !duringLaunch
+            ? kAimedSteps[random.bounded(int(std::size(kAimedSteps)))]
+            : QByteArray();
         const int delay = duringLaunch ? int(random.bounded(1500)) : int(random.bounded(3000));
+        const int aimedDelayUs = int(random.bounded(8000));
 
         QProcess driver;
         driver.setProcessEnvironment(applicationEnvironment());
         QByteArray announced;
         QObject::connect(&driver, &QProcess::readyReadStandardOutput, [&] { announced += driver.readAllStandardOutput(); });
-        driver.start(m_driver, { QStringLiteral("--home"), m_home, QStringLiteral("--seed"), QString::number(seed) });
+        QStringList arguments { QStringLiteral("--home"), m_home, QStringLiteral("--seed"), QString::number(seed) };
+        if (!aim.isEmpty())
+            arguments << QStringLiteral("--favour") << QString::fromLatin1(aim);
+        driver.start(m_driver, arguments);
         if (!driver.waitForStarted(10000)) {
             loop.problems << QStringLiteral("the driver did not start: ") + driver.errorString();
             return loop;
@@ -133,9 +148,17 @@ public:
         if (!duringLaunch && !waitUntil([&] { return ready() || driver.state() == QProcess::NotRunning; }, 60000)) {
             loop.problems << QStringLiteral("the driver's launch did not finish");
         }
-        QElapsedTimer since;
-        since.start();
-        waitUntil([&] { return since.elapsed() >= delay || driver.state() == QProcess::NotRunning; }, delay + 1000);
+        if (aim.isEmpty()) {
+            QElapsedTimer since;
+            since.start();
+            waitUntil([&] { return since.elapsed() >= delay || driver.state() == QProcess::NotRunning; }, delay + 1000);
+        } else {
+            const QByteArray line = '\n' + aim + ':';
+            QDeadlineTimer deadline(20000);
+            while (!announced.contains(line) && driver.state() != QProcess::NotRunning && !deadline.hasExpired())
+                driver.waitForReadyRead(2);
+            QThread::usleep(aimedDelayUs);
+        }
         if (driver.state() == QProcess::NotRunning) {
             loop.problems << QStringLiteral("the driver ended by itself (exit %1):\n    %2")
                                  .arg(driver.exitCode())
@@ -227,7 +250,7 @@ int main(int argc, char** argv)
         say(QStringLiteral("usage: crash_harness --app MURMUR --driver CRASH_DRIVER [--kept SEEDS_FILE] [--work DIR]"));
         return 2;
     }
-    const int loops = qEnvironmentVariableIsSet("MURMUR_CRASH_LOOPS") ? qEnvironmentVariableIntValue("MURMUR_CRASH_LOOPS") : 20;
+    const int loops = qEnvironmentVariableIsSet("MURMUR_CRASH_LOOPS") ? qEnvironmentVariableIntValue("MURMUR_CRASH_LOOPS") : 60;
     bool seeded = false;
     const quint32 base = qEnvironmentVariable("MURMUR_CRASH_SEED").toUInt(&seeded);
     const quint32 runSeed = seeded ? base : QRandomGenerator::system()->generate();
