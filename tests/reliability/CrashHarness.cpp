@@ -181,7 +181,7 @@ public:
             QProcess early;
             early.setProcessEnvironment(applicationEnvironment());
             early.start(m_app, { QStringLiteral("--home"), m_home });
-            const int at = int(random.bounded(600));
+            const int at = int(random.bounded(150)); // the recovery runs some 50 ms into a launch
             if (early.waitForStarted(10000))
                 waitUntil([&] { return early.state() == QProcess::NotRunning; }, at);
             if (early.state() != QProcess::NotRunning) {
