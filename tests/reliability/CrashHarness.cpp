@@ -8,7 +8,7 @@
 // Damage accumulates: the next loop goes on from there.
 //
 // crash_harness --app MURMUR --driver CRASH_DRIVER [--kept SEEDS_FILE] [--work DIR]
-// MURMUR_CRASH_LOOPS random loops (default 60) follow one loop per kept seed; MURMUR_CRASH_SEED
+// MURMUR_CRASH_LOOPS random loops (default 60) follow three loops per kept seed; MURMUR_CRASH_SEED
 // fixes the seed the loop seeds are drawn from. A failing loop prints its seed: add it to the
 // kept seeds so that every later run tries it first.
 
@@ -49,11 +49,13 @@ QList<quint32> keptSeeds(const QString& path)
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return seeds;
     for (const QByteArray& raw : file.readAll().split('\n')) {
-        const QByteArray line = raw.left(raw.indexOf('#')).trimmed();
+        const qsizetype comment = raw.indexOf('#');
+        const QByteArray line = (comment < 0 ? raw : raw.left(comment)).trimmed();
         bool ok = false;
         const quint32 seed = line.toUInt(&ok);
+        // Three times: the first loop of a fresh home has little in it for the seed's steps.
         if (ok)
-            seeds.append(seed);
+            seeds << seed << seed << seed;
     }
     return seeds;
 }
@@ -102,7 +104,8 @@ const QByteArray kAimedSteps[] = { "record", "save", "rename recording", "move r
     "create folder", "rename folder", "delete folder", "set_media" };
 
 struct Loop {
-    int kills = 0;
+    bool driverKilled = false;
+    int launchKills = 0; // of the launches after the driver's kill
     qint64 bytesLost = 0;
     QStringList problems;
     QString interrupted; // the driver's last announced step
@@ -129,7 +132,7 @@ public:
         const QByteArray aim = mode < 60 && !duringLaunch
             ? kAimedSteps[random.bounded(int(std::size(kAimedSteps)))]
             : QByteArray();
-        const int delay = duringLaunch ? int(random.bounded(1500)) : int(random.bounded(3000));
+        const int delay = duringLaunch ? int(random.bounded(200)) : int(random.bounded(3000));
         const int aimedDelayUs = int(random.bounded(8000));
 
         QProcess driver;
@@ -166,7 +169,7 @@ public:
             return loop;
         }
         killAndWait(driver);
-        ++loop.kills;
+        loop.driverKilled = true;
         announced += driver.readAllStandardOutput();
         const QList<QByteArray> steps = announced.trimmed().split('\n');
         loop.interrupted = ready() ? QString::fromUtf8(steps.last()) : QStringLiteral("launch:");
@@ -186,7 +189,7 @@ public:
                 waitUntil([&] { return early.state() == QProcess::NotRunning; }, at);
             if (early.state() != QProcess::NotRunning) {
                 killAndWait(early);
-                ++loop.kills;
+                ++loop.launchKills;
             }
         }
 
@@ -214,7 +217,7 @@ public:
             }
             log += app.readAllStandardError();
             if (app.exitStatus() == QProcess::CrashExit && app.exitCode() == SIGTERM && attempt < 3) {
-                ++loop.kills;
+                ++loop.launchKills;
                 continue;
             }
             if (app.exitStatus() != QProcess::NormalExit || app.exitCode() != 0)
@@ -256,7 +259,7 @@ int main(int argc, char** argv)
     const quint32 runSeed = seeded ? base : QRandomGenerator::system()->generate();
 
     QList<quint32> seeds = keptSeeds(option(arguments, QStringLiteral("--kept")));
-    const qsizetype kept = seeds.size();
+    const qsizetype kept = seeds.size() / 3;
     QRandomGenerator draw(runSeed);
     for (int i = 0; i < loops; ++i)
         seeds.append(draw.generate());
@@ -276,14 +279,17 @@ int main(int argc, char** argv)
     clock.start();
     Harness harness(app, driver, home);
     int kills = 0;
+    int launchKills = 0;
     int failed = 0;
     qint64 bytesLost = 0;
     QMap<QString, int> interrupted;
     for (qsizetype i = 0; i < seeds.size(); ++i) {
         const Loop loop = harness.run(seeds[i]);
-        kills += loop.kills;
+        kills += int(loop.driverKilled) + loop.launchKills;
+        launchKills += loop.launchKills;
         bytesLost += loop.bytesLost;
-        interrupted[loop.interrupted.section(QLatin1Char(':'), 0, 0)] += loop.kills;
+        if (loop.driverKilled)
+            interrupted[loop.interrupted.section(QLatin1Char(':'), 0, 0)] += 1;
         if (loop.problems.isEmpty())
             continue;
         ++failed;
@@ -298,7 +304,9 @@ int main(int argc, char** argv)
     QStringList where;
     for (auto it = interrupted.cbegin(); it != interrupted.cend(); ++it)
         where << QStringLiteral("%1 %2").arg(it.value()).arg(it.key());
-    say(QStringLiteral("crash: kills landed during: %1").arg(where.join(QLatin1String(", "))));
+    say(QStringLiteral("crash: the driver was killed during: %1; launches killed while recovering: %2")
+            .arg(where.join(QLatin1String(", ")))
+            .arg(launchKills));
     say(QStringLiteral("crash: %1 loops in %2 s, %3 failed%4")
             .arg(seeds.size())
             .arg(clock.elapsed() / 1000.0, 0, 'f', 1)

@@ -20,7 +20,8 @@ qsizetype commonPrefix(const QByteArray& a, const QByteArray& b)
     return i;
 }
 
-void checkDatabaseAndDefaults(const HomeSnapshot& s, const char* when, QStringList& problems)
+void checkDatabaseAndDefaults(
+    const HomeSnapshot& s, const char* when, QSet<QString>& reportedAside, QStringList& problems)
 {
     if (s.integrity != QLatin1String("ok"))
         problems << QStringLiteral("%1: integrity_check says %2").arg(when, s.integrity.left(300));
@@ -28,9 +29,12 @@ void checkDatabaseAndDefaults(const HomeSnapshot& s, const char* when, QStringLi
         problems << QStringLiteral("%1: rows unreadable: %2").arg(when, s.rowsError);
     if (!s.defaultsRead)
         problems << QStringLiteral("%1: defaults file unreadable: %2").arg(when, s.defaultsError);
-    if (!s.unreadableDefaults.isEmpty())
-        problems << QStringLiteral("%1: a defaults file was set aside as unreadable: %2")
-                        .arg(when, s.unreadableDefaults.join(QLatin1String(", ")));
+    // Each once: the files stay, and later loops would report them again.
+    for (const QString& aside : s.unreadableDefaults) {
+        if (!reportedAside.contains(aside))
+            problems << QStringLiteral("%1: a defaults file was set aside as unreadable: %2").arg(when, aside);
+        reportedAside.insert(aside);
+    }
 }
 
 } // namespace
@@ -40,10 +44,10 @@ CrashInvariants::CrashInvariants(QString home)
 {
 }
 
-CrashInvariants::Outcome CrashInvariants::checkAtKill(const HomeSnapshot& atKill) const
+CrashInvariants::Outcome CrashInvariants::checkAtKill(const HomeSnapshot& atKill)
 {
     Outcome o;
-    checkDatabaseAndDefaults(atKill, "at the kill", o.problems);
+    checkDatabaseAndDefaults(atKill, "at the kill", m_reportedAside, o.problems);
     return o;
 }
 
@@ -51,7 +55,7 @@ CrashInvariants::Outcome CrashInvariants::checkAfterLaunch(const HomeSnapshot& a
 {
     Outcome o;
     QStringList& problems = o.problems;
-    checkDatabaseAndDefaults(after, "after the launch", problems);
+    checkDatabaseAndDefaults(after, "after the launch", m_reportedAside, problems);
 
     if (atKill.hasFolderList() && !after.hasFolderList())
         problems << QStringLiteral("the folder list is gone from the defaults");

@@ -3,6 +3,7 @@
 #include "HomeSnapshot.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 // What must hold of a home folder after a kill and the launch that followed it, judged from what
@@ -20,7 +21,7 @@ public:
     explicit CrashInvariants(QString home);
 
     // Only what a kill may leave: a database, a defaults file and audio files of whole bytes.
-    Outcome checkAtKill(const HomeSnapshot& atKill) const;
+    Outcome checkAtKill(const HomeSnapshot& atKill);
     Outcome checkAfterLaunch(const HomeSnapshot& atKill, const HomeSnapshot& after);
 
 private:
@@ -29,4 +30,5 @@ private:
 
     QString m_home;
     QHash<QByteArray, QString> m_probed;
+    QSet<QString> m_reportedAside;
 };
