@@ -125,8 +125,27 @@ public:
     {
         Loop loop;
         QRandomGenerator random(seed);
-        // A kill during the launch, a kill a few milliseconds after the driver announces a step of
-        // a chosen kind (in the middle of its writes), or a kill at any moment of its work.
+        if (!killDriver(seed, random, loop))
+            return loop;
+        const HomeSnapshot atKill = HomeSnapshot::read(m_home);
+        loop.problems << m_invariants.checkAtKill(atKill).problems;
+        // Now and then the recovery itself is killed, early in a launch, before the launch that
+        // is judged.
+        if (random.bounded(100) < 20)
+            killEarlyInALaunch(int(random.bounded(150)), loop); // the recovery runs some 50 ms in
+        launchAndQuit(loop);
+        const CrashInvariants::Outcome o = m_invariants.checkAfterLaunch(atKill, HomeSnapshot::read(m_home));
+        loop.problems << o.problems;
+        loop.bytesLost += o.bytesLost;
+        return loop;
+    }
+
+private:
+    // Starts the driver and kills it at the seed's moment: during the launch, a few milliseconds
+    // after it announces a step of a chosen kind (in the middle of its writes), or at any moment
+    // of its work. False when there was nothing to kill.
+    bool killDriver(quint32 seed, QRandomGenerator& random, Loop& loop)
+    {
         const int mode = int(random.bounded(100));
         const bool duringLaunch = mode < 15;
         const QByteArray aim = mode < 60 && !duringLaunch
@@ -145,12 +164,11 @@ public:
         driver.start(m_driver, arguments);
         if (!driver.waitForStarted(10000)) {
             loop.problems << QStringLiteral("the driver did not start: ") + driver.errorString();
-            return loop;
+            return false;
         }
         const auto ready = [&] { return announced.startsWith("ready:\n") || announced.contains("\nready:\n"); };
-        if (!duringLaunch && !waitUntil([&] { return ready() || driver.state() == QProcess::NotRunning; }, 60000)) {
+        if (!duringLaunch && !waitUntil([&] { return ready() || driver.state() == QProcess::NotRunning; }, 60000))
             loop.problems << QStringLiteral("the driver's launch did not finish");
-        }
         if (aim.isEmpty()) {
             QElapsedTimer since;
             since.start();
@@ -166,38 +184,35 @@ public:
             loop.problems << QStringLiteral("the driver ended by itself (exit %1):\n    %2")
                                  .arg(driver.exitCode())
                                  .arg(tail(driver.readAllStandardError()));
-            return loop;
+            return false;
         }
         killAndWait(driver);
         loop.driverKilled = true;
         announced += driver.readAllStandardOutput();
-        const QList<QByteArray> steps = announced.trimmed().split('\n');
-        loop.interrupted = ready() ? QString::fromUtf8(steps.last()) : QStringLiteral("launch:");
+        loop.interrupted = ready() ? QString::fromUtf8(announced.trimmed().split('\n').last()) : QStringLiteral("launch:");
+        return true;
+    }
 
-        const HomeSnapshot atKill = HomeSnapshot::read(m_home);
-        CrashInvariants::Outcome o = m_invariants.checkAtKill(atKill);
-        loop.problems << o.problems;
-
-        // Now and then the recovery itself is killed, early in a launch, before the launch that
-        // is judged.
-        if (random.bounded(100) < 20) {
-            QProcess early;
-            early.setProcessEnvironment(applicationEnvironment());
-            early.start(m_app, { QStringLiteral("--home"), m_home });
-            const int at = int(random.bounded(150)); // the recovery runs some 50 ms into a launch
-            if (early.waitForStarted(10000))
-                waitUntil([&] { return early.state() == QProcess::NotRunning; }, at);
-            if (early.state() != QProcess::NotRunning) {
-                killAndWait(early);
-                ++loop.launchKills;
-            }
+    void killEarlyInALaunch(int ms, Loop& loop)
+    {
+        QProcess early;
+        early.setProcessEnvironment(applicationEnvironment());
+        early.start(m_app, { QStringLiteral("--home"), m_home });
+        if (early.waitForStarted(10000))
+            waitUntil([&] { return early.state() == QProcess::NotRunning; }, ms);
+        if (early.state() != QProcess::NotRunning) {
+            killAndWait(early);
+            ++loop.launchKills;
         }
+    }
 
-        // The launch that recovers, then its exit sequence: SIGTERM is handled in the event loop,
-        // so the launch is done before it takes effect. It is sent once the launch is under way
-        // (the schema's statements are logged then; a first launch logs none), since before its
-        // handler is installed SIGTERM ends the program as a kill would; that is then one more
-        // kill, and the launch is tried again.
+    // The launch that recovers, then its exit sequence: SIGTERM is handled in the event loop,
+    // so the launch is done before it takes effect. It is sent once the launch is under way
+    // (the schema's statements are logged then; a first launch logs none), since before its
+    // handler is installed SIGTERM ends the program as a kill would; that is then one more
+    // kill, and the launch is tried again.
+    void launchAndQuit(Loop& loop)
+    {
         for (int attempt = 0;; ++attempt) {
             QProcess app;
             app.setProcessEnvironment(applicationEnvironment());
@@ -227,14 +242,8 @@ public:
                                      .arg(tail(log));
             break;
         }
-
-        o = m_invariants.checkAfterLaunch(atKill, HomeSnapshot::read(m_home));
-        loop.problems << o.problems;
-        loop.bytesLost += o.bytesLost;
-        return loop;
     }
 
-private:
     QString m_app;
     QString m_driver;
     QString m_home;
