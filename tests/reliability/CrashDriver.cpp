@@ -3,8 +3,8 @@
 // into folders (some left recording), renamed, moved and deleted through the store, folders made,
 // renamed and deleted with their contents, and titles sent by "/set_media" over a real socket to
 // the sync HTTP service. crash_harness kills it at a random moment. Each step is announced on
-// standard output before it starts, as "kind: detail" ("ready:" once the launch is done), so the harness can tell what
-// a kill interrupted.
+// standard output before it starts, as "kind: detail" ("ready:" once the launch is done), so that
+// the harness can aim a kill at a kind of step and tell what a kill interrupted.
 
 #include "app/ParleyAppDelegate.h"
 #include "library/PLFolderPicker.h"
@@ -90,6 +90,8 @@ public:
                 return;
             }
         }
+        // Every kind comes often; deletions come more often as the library grows, so it stays small
+        // enough to be checked whole after every kill.
         if (plainFolders().size() < 2 || roll < 5)
             makeFolder();
         else if (roll < 40 || recordings < 3)
