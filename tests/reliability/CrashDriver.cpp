@@ -115,7 +115,8 @@ private:
     PLFolderList& folders() const { return *m_app.folderList(); }
     PLFolderViewController* folderList() const
     {
-        return qobject_cast<PLFolderViewController*>(m_app.navigationController()->viewControllers().value(0));
+        return qobject_cast<PLFolderViewController*>(
+            m_app.navigationController()->viewControllers().value(0));
     }
     QList<int> plainFolders() const
     {
@@ -126,7 +127,10 @@ private:
         }
         return positions;
     }
-    QString name(const char* kind) { return QStringLiteral("%1 %2-%3").arg(QLatin1String(kind)).arg(m_seed).arg(++m_names); }
+    QString name(const char* kind)
+    {
+        return QStringLiteral("%1 %2-%3").arg(QLatin1String(kind)).arg(m_seed).arg(++m_names);
+    }
     PLRecording anyRecording()
     {
         const QList<PLRecording> all = store().recordingList();
@@ -148,7 +152,9 @@ private:
     {
         folderList()->compose();
         auto* navigation = qobject_cast<ui::NavigationController*>(folderList()->modalViewController());
-        auto* screen = navigation ? qobject_cast<PLNewRecordingViewController*>(navigation->topViewController()) : nullptr;
+        auto* screen = navigation
+            ? qobject_cast<PLNewRecordingViewController*>(navigation->topViewController())
+            : nullptr;
         if (!screen) {
             announce("no new-recording screen:");
             return;
@@ -190,8 +196,9 @@ private:
         if (recording.isNull())
             return;
         const int pick = int(m_random.bounded(int(plain.size()) + 1));
-        const QString folder
-            = pick == plain.size() ? QString() : folders().folderData().at(plain.at(pick))->value("name").toString();
+        const QString folder = pick == plain.size()
+            ? QString()
+            : folders().folderData().at(plain.at(pick))->value("name").toString();
         announce("move recording: " + recording.recid());
         store().moveRecording(recording, folder);
     }
@@ -210,8 +217,11 @@ private:
         const QList<int> plain = plainFolders();
         if (plain.isEmpty())
             return;
-        const QString old
-            = folders().folderData().at(plain.at(int(m_random.bounded(int(plain.size())))))->value("name").toString();
+        const QString old = folders()
+                                .folderData()
+                                .at(plain.at(int(m_random.bounded(int(plain.size())))))
+                                ->value("name")
+                                .toString();
         announce("rename folder: " + old);
         folders().rename(old, name("Folder"), store());
     }
@@ -238,8 +248,8 @@ private:
         const QByteArray body = recording.recid().toUtf8() + rs + name("Synced").toUtf8() + rs + rs + rs + rs
             + QByteArray::number(times.createdTimestamp, 'f', 6) + rs
             + QByteArray::number(QDateTime::currentMSecsSinceEpoch() / 1000.0, 'f', 6) + rs + rs + "t";
-        const QByteArray request = "POST /set_media HTTP/1.0\r\nContent-Length: " + QByteArray::number(body.size())
-            + "\r\n\r\n" + body;
+        const QByteArray request = "POST /set_media HTTP/1.0\r\nContent-Length: "
+            + QByteArray::number(body.size()) + "\r\n\r\n" + body;
         announce("set_media: " + recording.recid());
         const QByteArray answer = HttpTestClient::exchange(m_sync->port(), request);
         announce(answer.endsWith("\nOK:t") ? "set_media answered: OK" : "set_media answered: not OK");

@@ -1,9 +1,9 @@
 // Kills the application again and again on the same home folder and judges what each kill left.
 // Each loop starts crash_driver (the application, driven through recordings, saves, renames,
 // moves, folder deletions and "/set_media") and sends it SIGKILL at a moment drawn from the loop's
-// seed: while it works, just after it starts a step of a chosen kind, or while it still launches. Then the real program is
-// launched once on what was left, so that its launch recovery runs, and asked to quit (SIGTERM);
-// sometimes an earlier launch is killed first, in the middle of its recovery. CrashInvariants
+// seed: while it works, just after it starts a step of a chosen kind, or while it still launches. Then the
+// real program is launched once on what was left, so that its launch recovery runs, and asked to quit
+// (SIGTERM); sometimes an earlier launch is killed first, in the middle of its recovery. CrashInvariants
 // compares the disk at the kill with the disk after that launch and exit.
 // Damage accumulates: the next loop goes on from there.
 //
@@ -25,8 +25,8 @@
 #include <QThread>
 
 #include <csignal>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -157,8 +157,10 @@ private:
         QProcess driver;
         driver.setProcessEnvironment(applicationEnvironment());
         QByteArray announced;
-        QObject::connect(&driver, &QProcess::readyReadStandardOutput, [&] { announced += driver.readAllStandardOutput(); });
-        QStringList arguments { QStringLiteral("--home"), m_home, QStringLiteral("--seed"), QString::number(seed) };
+        QObject::connect(&driver, &QProcess::readyReadStandardOutput,
+            [&] { announced += driver.readAllStandardOutput(); });
+        QStringList arguments { QStringLiteral("--home"), m_home, QStringLiteral("--seed"),
+            QString::number(seed) };
         if (!aim.isEmpty())
             arguments << QStringLiteral("--favour") << QString::fromLatin1(aim);
         driver.start(m_driver, arguments);
@@ -166,17 +168,21 @@ private:
             loop.problems << QStringLiteral("the driver did not start: ") + driver.errorString();
             return false;
         }
-        const auto ready = [&] { return announced.startsWith("ready:\n") || announced.contains("\nready:\n"); };
-        if (!duringLaunch && !waitUntil([&] { return ready() || driver.state() == QProcess::NotRunning; }, 60000))
+        const auto ready
+            = [&] { return announced.startsWith("ready:\n") || announced.contains("\nready:\n"); };
+        if (!duringLaunch
+            && !waitUntil([&] { return ready() || driver.state() == QProcess::NotRunning; }, 60000))
             loop.problems << QStringLiteral("the driver's launch did not finish");
         if (aim.isEmpty()) {
             QElapsedTimer since;
             since.start();
-            waitUntil([&] { return since.elapsed() >= delay || driver.state() == QProcess::NotRunning; }, delay + 1000);
+            waitUntil([&] { return since.elapsed() >= delay || driver.state() == QProcess::NotRunning; },
+                delay + 1000);
         } else {
             const QByteArray line = '\n' + aim + ':';
             QDeadlineTimer deadline(20000);
-            while (!announced.contains(line) && driver.state() != QProcess::NotRunning && !deadline.hasExpired())
+            while (
+                !announced.contains(line) && driver.state() != QProcess::NotRunning && !deadline.hasExpired())
                 driver.waitForReadyRead(2);
             QThread::usleep(aimedDelayUs);
         }
@@ -189,7 +195,8 @@ private:
         killAndWait(driver);
         loop.driverKilled = true;
         announced += driver.readAllStandardOutput();
-        loop.interrupted = ready() ? QString::fromUtf8(announced.trimmed().split('\n').last()) : QStringLiteral("launch:");
+        loop.interrupted
+            = ready() ? QString::fromUtf8(announced.trimmed().split('\n').last()) : QStringLiteral("launch:");
         return true;
     }
 
@@ -217,7 +224,8 @@ private:
             QProcess app;
             app.setProcessEnvironment(applicationEnvironment());
             QByteArray log;
-            QObject::connect(&app, &QProcess::readyReadStandardError, [&] { log += app.readAllStandardError(); });
+            QObject::connect(
+                &app, &QProcess::readyReadStandardError, [&] { log += app.readAllStandardError(); });
             app.start(m_app, { QStringLiteral("--home"), m_home });
             if (!app.waitForStarted(10000)) {
                 loop.problems << QStringLiteral("the program did not start: ") + app.errorString();
@@ -226,7 +234,8 @@ private:
             waitUntil([&] { return log.contains("SQL error: table recordings already exists"); }, 3000);
             ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
             if (!waitUntil([&] { return app.state() == QProcess::NotRunning; }, 60000)) {
-                loop.problems << QStringLiteral("the launch after the kill did not end on SIGTERM:\n    %1").arg(tail(log));
+                loop.problems << QStringLiteral("the launch after the kill did not end on SIGTERM:\n    %1")
+                                     .arg(tail(log));
                 killAndWait(app);
                 break;
             }
@@ -259,10 +268,13 @@ int main(int argc, char** argv)
     const QString app = option(arguments, QStringLiteral("--app"));
     const QString driver = option(arguments, QStringLiteral("--driver"));
     if (app.isEmpty() || driver.isEmpty()) {
-        say(QStringLiteral("usage: crash_harness --app MURMUR --driver CRASH_DRIVER [--kept SEEDS_FILE] [--work DIR]"));
+        say(QStringLiteral(
+            "usage: crash_harness --app MURMUR --driver CRASH_DRIVER [--kept SEEDS_FILE] [--work DIR]"));
         return 2;
     }
-    const int loops = qEnvironmentVariableIsSet("MURMUR_CRASH_LOOPS") ? qEnvironmentVariableIntValue("MURMUR_CRASH_LOOPS") : 60;
+    const int loops = qEnvironmentVariableIsSet("MURMUR_CRASH_LOOPS")
+        ? qEnvironmentVariableIntValue("MURMUR_CRASH_LOOPS")
+        : 60;
     bool seeded = false;
     const quint32 base = qEnvironmentVariable("MURMUR_CRASH_SEED").toUInt(&seeded);
     const quint32 runSeed = seeded ? base : QRandomGenerator::system()->generate();
@@ -320,7 +332,8 @@ int main(int argc, char** argv)
             .arg(seeds.size())
             .arg(clock.elapsed() / 1000.0, 0, 'f', 1)
             .arg(failed)
-            .arg(failed ? QStringLiteral(" (add their seeds to the kept seeds; home kept at %1)").arg(home) : QString()));
+            .arg(failed ? QStringLiteral(" (add their seeds to the kept seeds; home kept at %1)").arg(home)
+                        : QString()));
     say(QStringLiteral("crash: %1 kills, %2 bytes lost").arg(kills).arg(bytesLost));
     return failed == 0 && bytesLost == 0 ? 0 : 1;
 }

@@ -32,7 +32,8 @@ void checkDatabaseAndDefaults(
     // Each once: the files stay, and later loops would report them again.
     for (const QString& aside : s.unreadableDefaults) {
         if (!reportedAside.contains(aside))
-            problems << QStringLiteral("%1: a defaults file was set aside as unreadable: %2").arg(when, aside);
+            problems
+                << QStringLiteral("%1: a defaults file was set aside as unreadable: %2").arg(when, aside);
         reportedAside.insert(aside);
     }
 }
@@ -51,7 +52,8 @@ CrashInvariants::Outcome CrashInvariants::checkAtKill(const HomeSnapshot& atKill
     return o;
 }
 
-CrashInvariants::Outcome CrashInvariants::checkAfterLaunch(const HomeSnapshot& atKill, const HomeSnapshot& after)
+CrashInvariants::Outcome CrashInvariants::checkAfterLaunch(
+    const HomeSnapshot& atKill, const HomeSnapshot& after)
 {
     Outcome o;
     QStringList& problems = o.problems;
@@ -61,7 +63,8 @@ CrashInvariants::Outcome CrashInvariants::checkAfterLaunch(const HomeSnapshot& a
         problems << QStringLiteral("the folder list is gone from the defaults");
     if (after.folderNames() != atKill.folderNames())
         problems << QStringLiteral("the folders were %1 at the kill and are %2 after the launch")
-                        .arg(atKill.folderNames().join(QLatin1Char('|')), after.folderNames().join(QLatin1Char('|')));
+                        .arg(atKill.folderNames().join(QLatin1Char('|')),
+                            after.folderNames().join(QLatin1Char('|')));
 
     const QSet<QString> folders = after.plainFolderNames();
     for (const HomeSnapshot::Row& row : after.rows) {
@@ -108,7 +111,8 @@ CrashInvariants::Outcome CrashInvariants::checkAfterLaunch(const HomeSnapshot& a
                 kept = qMax(kept, commonPrefix(audio.packets, interrupted));
         }
         if (kept < interrupted.size()) {
-            problems << QStringLiteral("%1 of the %2 bytes of whole packets of the interrupted recording are not kept")
+            problems << QStringLiteral(
+                "%1 of the %2 bytes of whole packets of the interrupted recording are not kept")
                             .arg(interrupted.size() - kept)
                             .arg(interrupted.size());
             o.bytesLost += interrupted.size() - kept;
@@ -126,7 +130,8 @@ CrashInvariants::Outcome CrashInvariants::checkAfterLaunch(const HomeSnapshot& a
     if (!left.isEmpty() && !waiting) {
         for (const HomeSnapshot::Row& row : after.rows) {
             if (after.audio.value(audioName(row.recid)).packets == left)
-                problems << QStringLiteral("the temporary audio, already filed as %1, is left for the next launch to file again")
+                problems << QStringLiteral(
+                    "the temporary audio, already filed as %1, is left for the next launch to file again")
                                 .arg(audioName(row.recid));
         }
     }
@@ -150,7 +155,10 @@ QString CrashInvariants::probe(const QString& name, const QByteArray& hash)
         const QString out = QString::fromUtf8(ffprobe.readAllStandardOutput()).trimmed();
         const QString err = QString::fromUtf8(ffprobe.readAllStandardError()).trimmed();
         if (ffprobe.exitCode() != 0 || out != QLatin1String("adpcm_ima_qt") || !err.isEmpty())
-            verdict = QStringLiteral("codec \"%1\", exit %2, %3").arg(out).arg(ffprobe.exitCode()).arg(err.left(300));
+            verdict = QStringLiteral("codec \"%1\", exit %2, %3")
+                          .arg(out)
+                          .arg(ffprobe.exitCode())
+                          .arg(err.left(300));
     }
     m_probed.insert(hash, verdict);
     return verdict;

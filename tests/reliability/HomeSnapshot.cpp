@@ -85,7 +85,8 @@ HomeSnapshot HomeSnapshot::read(const QString& home)
             continue;
         const QByteArray bytes = file.readAll();
         s.audio.insert(name,
-            Audio { bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha1), wholePackets(bytes) });
+            Audio { bytes.size(), QCryptographicHash::hash(bytes, QCryptographicHash::Sha1),
+                wholePackets(bytes) });
     }
 
     // Read from a copy: opening a database that a kill left with a hot journal rolls it back, and
@@ -101,7 +102,8 @@ HomeSnapshot HomeSnapshot::read(const QString& home)
         if (!error.isEmpty())
             s.integrity += QLatin1Char(' ') + error;
         const QString json = sqlite3(database,
-            { QStringLiteral("-json"), QStringLiteral("SELECT recid, folder_id FROM recordings") }, &s.rowsError);
+            { QStringLiteral("-json"), QStringLiteral("SELECT recid, folder_id FROM recordings") },
+            &s.rowsError);
         const QJsonArray rows = QJsonDocument::fromJson(json.toUtf8()).array();
         for (const QJsonValue& row : rows) {
             const QJsonObject r = row.toObject();

@@ -32,8 +32,8 @@ public:
     // File name in the recordings folder (temp_recording.caf included) -> its audio.
     QMap<QString, Audio> audio;
     QList<Row> rows;
-    QString integrity;   // what "PRAGMA integrity_check" printed
-    QString rowsError;   // why the rows could not be read, empty when they were
+    QString integrity; // what "PRAGMA integrity_check" printed
+    QString rowsError; // why the rows could not be read, empty when they were
     bool defaultsRead = false;
     QString defaultsError;
     QVariantMap defaults;
