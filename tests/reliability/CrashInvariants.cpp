@@ -20,15 +20,17 @@ qsizetype commonPrefix(const QByteArray& a, const QByteArray& b)
     return i;
 }
 
-void checkDatabaseAndDefaults(
-    const HomeSnapshot& s, const char* when, QSet<QString>& reportedAside, QStringList& problems)
+void checkDatabaseAndDefaults(const HomeSnapshot& s, const char* when, bool& defaultsSeen,
+    QSet<QString>& reportedAside, QStringList& problems)
 {
     if (s.integrity != QLatin1String("ok"))
         problems << QStringLiteral("%1: integrity_check says %2").arg(when, s.integrity.left(300));
     if (!s.rowsError.isEmpty())
         problems << QStringLiteral("%1: rows unreadable: %2").arg(when, s.rowsError);
-    if (!s.defaultsRead)
+    // A kill in the first launch may come before the defaults file is first written.
+    if (!s.defaultsRead && (s.defaultsExist || defaultsSeen))
         problems << QStringLiteral("%1: defaults file unreadable: %2").arg(when, s.defaultsError);
+    defaultsSeen = defaultsSeen || s.defaultsExist;
     // Each once: the files stay, and later loops would report them again.
     for (const QString& aside : s.unreadableDefaults) {
         if (!reportedAside.contains(aside))
@@ -48,7 +50,7 @@ CrashInvariants::CrashInvariants(QString home)
 CrashInvariants::Outcome CrashInvariants::checkAtKill(const HomeSnapshot& atKill)
 {
     Outcome o;
-    checkDatabaseAndDefaults(atKill, "at the kill", m_reportedAside, o.problems);
+    checkDatabaseAndDefaults(atKill, "at the kill", m_defaultsSeen, m_reportedAside, o.problems);
     return o;
 }
 
@@ -57,7 +59,7 @@ CrashInvariants::Outcome CrashInvariants::checkAfterLaunch(
 {
     Outcome o;
     QStringList& problems = o.problems;
-    checkDatabaseAndDefaults(after, "after the launch", m_reportedAside, problems);
+    checkDatabaseAndDefaults(after, "after the launch", m_defaultsSeen, m_reportedAside, problems);
 
     if (atKill.hasFolderList() && !after.hasFolderList())
         problems << QStringLiteral("the folder list is gone from the defaults");

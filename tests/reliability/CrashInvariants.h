@@ -31,4 +31,5 @@ private:
     QString m_home;
     QHash<QByteArray, QString> m_probed;
     QSet<QString> m_reportedAside;
+    bool m_defaultsSeen = false;
 };

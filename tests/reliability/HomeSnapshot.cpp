@@ -116,6 +116,7 @@ HomeSnapshot HomeSnapshot::read(const QString& home)
         s.integrity = QStringLiteral("ok");
     }
 
+    s.defaultsExist = QFile::exists(home + QStringLiteral("/Library/Preferences/defaults.plist"));
     s.defaultsRead = readDefaults(home, &s.defaults, &s.defaultsError);
     s.unreadableDefaults = QDir(home + QStringLiteral("/Library/Preferences"))
                                .entryList({ QStringLiteral("defaults.plist.unreadable-*") }, QDir::Files);

@@ -34,6 +34,7 @@ public:
     QList<Row> rows;
     QString integrity; // what "PRAGMA integrity_check" printed
     QString rowsError; // why the rows could not be read, empty when they were
+    bool defaultsExist = false;
     bool defaultsRead = false;
     QString defaultsError;
     QVariantMap defaults;
