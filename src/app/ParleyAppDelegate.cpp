@@ -129,6 +129,7 @@ void ParleyAppDelegate::createSharedObjects()
     m_recordingsDataModel = std::make_unique<PLRecordingsDataModel>();
     PLFolderList* folders = m_folderList.get();
     m_recordingsDataModel->setFolderSource([folders] { return folders->folderData(); });
+    m_folderList->finishInterruptedRename(*m_recordingsDataModel);
 }
 
 void ParleyAppDelegate::restoreNavigationStack()

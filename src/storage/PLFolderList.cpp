@@ -7,6 +7,8 @@
 namespace {
 
 const QString kFoldersKey = QStringLiteral("folders");
+// {"from": old name, "to": new name} while the rows of a renamed folder still carry the old name.
+const QString kRenameKey = QStringLiteral("folderRenameInProgress");
 
 PLFolderListOutcome refused(const QString& message)
 {
@@ -125,26 +127,49 @@ PLFolderListOutcome PLFolderList::rename(const QString& previousName, const QStr
         return {false, QStringLiteral("Folder exists!"),
                 QStringLiteral("Folder name already exists. Name may not be changed."), QStringLiteral("Cancel")};
 
-    // The folder and its recordings change together or not at all: a folder renamed without its
-    // recordings, or a list that still names it the old way at the next launch, would show none
-    // of them. The list is written first, since taking back a rename of the rows could also take
-    // rows that were in the new name before.
+    // The name is kept twice, in the folder list and in the rows. The list and the rename the rows
+    // still owe are written in one go first, so that a run ending before the rows follow leaves the
+    // rows to the next launch rather than in a folder the list no longer holds. Rows that refuse
+    // the new name (a full disk) take the folder's old name back: a rename of the rows could not
+    // be taken back without also taking rows that were in the new name before.
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
     const FolderRecord folder = folderNamed(previousName);
     const auto undo = [&] {
         if (folder)
             folder->insert("name", previousName);
+        defaults.removeObjectForKey(kRenameKey);
+        write();
         return PLFolderListOutcome { false, {}, {}, {} };
     };
     if (folder)
         folder->insert("name", newName);
+    defaults.setObject(QVariantMap { { "from", previousName }, { "to", newName } }, kRenameKey);
     if (!write())
         return undo();
-    if (!store.changeFolderName(previousName, newName)) {
-        const PLFolderListOutcome refused = undo();
-        write();
-        return refused;
+    switch (store.changeFolderName(previousName, newName)) {
+    case PLRecordingsDataModel::Refiling::Done:
+        defaults.removeObjectForKey(kRenameKey);
+        defaults.synchronize();
+        break;
+    case PLRecordingsDataModel::Refiling::OutOfReach:
+        break; // finished by the next launch
+    case PLRecordingsDataModel::Refiling::Refused:
+        return undo();
     }
     return {};
+}
+
+void PLFolderList::finishInterruptedRename(PLRecordingsDataModel& store)
+{
+    UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    const QVariantMap pending = defaults.objectForKey(kRenameKey).toMap();
+    if (pending.isEmpty())
+        return;
+    if (store.changeFolderName(pending.value("from").toString(), pending.value("to").toString())
+        == PLRecordingsDataModel::Refiling::Done) {
+        defaults.removeObjectForKey(kRenameKey);
+        defaults.synchronize();
+    }
 }
 
 PLFolderList::DeleteResult PLFolderList::deleteFolder(int position)

@@ -74,6 +74,9 @@ public:
     // when the list or its recordings cannot be written, as on a full disk), the screen puts the
     // previous name back (and shows the alert, if there is one).
     PLFolderListOutcome rename(const QString& previousName, const QString& newName, PLRecordingsDataModel& store);
+    // Refiles the recordings of a rename whose run ended, or whose database failed, after the new
+    // name was written and before the rows followed. The launch calls it once the store is made.
+    void finishInterruptedRename(PLRecordingsDataModel& store);
 
     // A smart folder goes at once; for a plain one the screen asks deleteQuestion() and passes the
     // answer to answerDelete().

@@ -294,10 +294,10 @@ bool PLRecordingsDataModel::renameRecordingTo(
     return o.succeeded();
 }
 
-bool PLRecordingsDataModel::changeFolderName(const QString& oldName, const QString& newName)
+PLRecordingsDataModel::Refiling PLRecordingsDataModel::changeFolderName(const QString& oldName, const QString& newName)
 {
     if (!d->openForChange())
-        return true; // no rows to be seen, none left behind
+        return Refiling::OutOfReach;
     const Outcome o = d->run(
         QStringLiteral("UPDATE recordings SET folder_id = ? WHERE folder_id = ?"),
         "changeFolderName: Couldn't prepare statement with code: %d",
@@ -311,7 +311,9 @@ bool PLRecordingsDataModel::changeFolderName(const QString& oldName, const QStri
             s.bindText(1, newName);
         });
     });
-    return !o.prepared || o.succeeded();
+    if (!o.prepared)
+        return Refiling::OutOfReach;
+    return o.succeeded() ? Refiling::Done : Refiling::Refused;
 }
 
 void PLRecordingsDataModel::clearFolderFromDatabase(const QString& folderName)

@@ -57,9 +57,11 @@ public:
     void renameRecordingTo(const QString& title, const QString& recid);           // renameRecordingTo:usingRecid:
     bool renameRecordingTo(const QString& title, double modificationTimestamp, double recid,
                            double creationTimestamp);                            // ...withModificationTimestamp:forRecid:creationTimestamp:
-    // False when the folder's rows are there but could not be refiled (they keep the old name), as
-    // on a full disk.
-    bool changeFolderName(const QString& oldName, const QString& newName);       // changeFolderName:To:
+    // How a folder's rows were refiled. OutOfReach: the database could not be opened or the
+    // statement prepared, so the rows wait for a later try. Refused: the rows are there and kept
+    // the old name, as on a full disk.
+    enum class Refiling { Done, OutOfReach, Refused };
+    Refiling changeFolderName(const QString& oldName, const QString& newName);   // changeFolderName:To:
 
     // The folder-wide statements run when a folder is deleted; neither reloads the list.
     void clearFolderFromDatabase(const QString& folderName);

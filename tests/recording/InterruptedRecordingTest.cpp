@@ -5,6 +5,7 @@
 
 #include "codec/AiffcFile.h"
 #include "platform/Paths.h"
+#include "platform/UserDefaults.h"
 #include "recording/UnfiledRecording.h"
 #include "storage/DateRelative.h"
 
@@ -256,4 +257,51 @@ TEST_F(InterruptedRecordingTest, ALaunchThatKeptNothingLeavesTheRecordingDatedAs
     EXPECT_EQ(InterruptedRecording::recover(), std::nullopt);
     EXPECT_EQ(TestLibrary::sqlite3("SELECT count(*) FROM recordings"), "1");
     EXPECT_EQ(readFile(own), recording(true));
+}
+
+// A run that stored the waiting audio's row and ended before noting the row's id: the next filing
+// takes that row rather than storing a second one and leaving the first without audio.
+TEST_F(InterruptedRecordingTest, TheRowOfARunThatEndedBeforeNotingItTakesTheWaitingAudio)
+{
+    RecordingRowWriter::Row kept;
+    kept.title = "Kept";
+    kept.folder = "";
+    kept.date = kLastWrite.addMSecs(750); // the defaults file keeps whole seconds of it
+    kept.audioLength = kLength;
+
+    struct Case {
+        const char* name;
+        QString storedTitle;   // of the row the ended run stored
+        bool storedHasAudio;
+        QString filedAs;       // the row that gets the audio
+        QString rows;
+    };
+    const Case cases[] = {
+        { "its own row", "Kept", false, "1", "1|Kept" },
+        { "another recording's row", "Other", false, "2", "1|Other 2|Kept" },
+        { "a row that has audio", "Kept", true, "2", "1|Kept 2|Kept" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempHome caseHome;
+        TestLibrary caseLibrary;
+        const QByteArray audio = recording(true);
+        leaveTemporaryFile(audio);
+        UnfiledRecording::keepWithoutRow(kept);
+        RecordingRowWriter::Row stored = kept;
+        stored.title = c.storedTitle;
+        ASSERT_EQ(RecordingRowWriter::insert(stored, "%d %s"), 1);
+        if (c.storedHasAudio)
+            writeFile(TestLibrary::audioPath(1), "earlier");
+
+        UserDefaults::resetStandardUserDefaults();
+        EXPECT_TRUE(UnfiledRecording::file());
+        EXPECT_EQ(TestLibrary::sqlite3(
+                      "SELECT group_concat(recid || '|' || title, ' ') FROM (SELECT * FROM recordings ORDER BY recid)"), c.rows);
+        EXPECT_EQ(readFile(TestLibrary::audioPath(c.filedAs.toLongLong())), audio);
+        if (c.storedHasAudio) {
+            EXPECT_EQ(readFile(TestLibrary::audioPath(1)), "earlier");
+        }
+        EXPECT_FALSE(UnfiledRecording::isWaiting());
+    }
 }

@@ -242,9 +242,11 @@ TEST(PLFolderList, AFolderWhoseListOrRecordingsCannotBeWrittenKeepsItsName)
         EXPECT_TRUE(log.lines().front().startsWith(c.log)) << log.lines().join('\n').toStdString();
         EXPECT_TRUE(list.folderNamed("Work"));
         EXPECT_EQ(folderColumn(), "1:Work 2:Home");
-        if (QFileInfo(Paths::defaultsPath()).isFile()) { // written with the new name, then the old
-            EXPECT_EQ(foldersAfterRestart(), (QVariantList { folder("Work"), folder("Home") }));
-        }
+        // Whatever writes the defaults next, once they can be written, writes the old name.
+        QFile::remove(home.path() + preferences);
+        ASSERT_TRUE(QDir().mkpath(home.path() + preferences));
+        ASSERT_TRUE(UserDefaults::standardUserDefaults().synchronize());
+        EXPECT_EQ(foldersAfterRestart(), (QVariantList { folder("Work"), folder("Home") }));
     }
 }
 
@@ -306,4 +308,44 @@ TEST(PLFolderList, FolderChangesGoOnWhenTheDatabaseCannotBeOpened)
     EXPECT_TRUE(list.answerDelete(1, PLFolderList::FolderAndContents, store));
     EXPECT_EQ(foldersAfterRestart(), QVariantList{folder("Job")});
     EXPECT_TRUE(log.contains("Error opening database."));
+}
+
+TEST(PLFolderList, ARenameWhoseRowsDidNotFollowIsFinishedAtTheNextLaunch)
+{
+    TempHome home;
+    TestLibrary library;
+    for (const char* name : {"Work", "Home", "Work"})
+        library.insert({"take", name});
+    storeFolders({folder("Work"), folder("Home")});
+    UserDefaults::resetStandardUserDefaults();
+    LogCapture log;
+    {
+        // The database is out of reach while the folder is renamed, as when the run ends between
+        // the folder list's write and the rows' update.
+        const QString database = Paths::databasePath();
+        ASSERT_TRUE(QFile::rename(database, database + ".away"));
+        ASSERT_TRUE(QDir().mkpath(database));
+        PLFolderList list;
+        PLRecordingsDataModel store;
+        EXPECT_TRUE(list.rename("Work", "Job", store).ok);
+        ASSERT_TRUE(QDir().rmdir(database));
+        ASSERT_TRUE(QFile::rename(database + ".away", database));
+    }
+    EXPECT_EQ(folderColumn(), "1:Work 2:Home 3:Work");
+
+    UserDefaults::resetStandardUserDefaults();
+    PLFolderList list;
+    PLRecordingsDataModel store;
+    list.finishInterruptedRename(store);
+    EXPECT_EQ(folderColumn(), "1:Job 2:Home 3:Job");
+    EXPECT_EQ(storeFolderNames(store), (QStringList{"Job", "Home", "Job"}));
+    EXPECT_EQ(foldersAfterRestart(), (QVariantList{folder("Job"), folder("Home")}));
+
+    // Done once: a folder named "Work" made afterwards keeps its own recordings.
+    library.insert({"later", "Work", 2000.0});
+    UserDefaults::resetStandardUserDefaults();
+    PLFolderList again;
+    PLRecordingsDataModel reloaded;
+    again.finishInterruptedRename(reloaded);
+    EXPECT_EQ(folderColumn(), "1:Job 2:Home 3:Job 4:Work");
 }
