@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -309,6 +310,8 @@ public:
     {
         for (const char* at = from; (at = m_signs.next(at, mayMatch && !*mayMatch)) < m_end; ++at) {
             if (isWordAt(at, "vcard")) {
+                if (isUsualMarker(at, which))
+                    return &m_marker;
                 m_marker = lineAt(at, m_begin, m_end);
                 which = markerOf(m_marker.span);
                 if (which != Name::Other)
@@ -321,6 +324,34 @@ public:
     }
 
 private:
+    // Whether the "vcard" at `at` ends a line "BEGIN:VCARD" or "END:VCARD" as writers put it,
+    // which is then the marker, known without the general rules.
+    bool isUsualMarker(const char* vcard, Name& which)
+    {
+        const char* const end = vcard + 5;
+        const char* next = end;
+        if (end != m_end) {
+            if (*end == '\r' && m_end - end >= 2 && end[1] == '\n')
+                next = end + 2;
+            else if (*end == '\n')
+                next = end + 1;
+            else
+                return false;
+        }
+        for (const auto& [word, name] :
+            { std::pair { "begin:", Name::Begin }, std::pair { "end:", Name::End } }) {
+            const auto length = qsizetype(std::strlen(word));
+            const char* const start = vcard - length;
+            if (vcard - m_begin >= length && (start == m_begin || start[-1] == '\n')
+                && isWord(start, vcard, word)) {
+                m_marker = { { start, end }, next };
+                which = name;
+                return true;
+            }
+        }
+        return false;
+    }
+
     bool isWordAt(const char* at, std::string_view word) const
     {
         return m_end - at >= qsizetype(word.size()) && isWord(at, at + word.size(), word);
