@@ -10,9 +10,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <cstring>
 #include <future>
-#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>

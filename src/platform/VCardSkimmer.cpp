@@ -78,7 +78,7 @@ Name markerOf(Span line)
     return (name == Name::Begin || name == Name::End) && isVCardMarker(line) ? name : Name::Other;
 }
 
-// The places of a text worth a close look, found sixteen at a time: where "vcard" may start, and
+// The places of a text worth a close look, found 32 at a time: where "vcard" may start, and
 // when asked for, where the typed text may start, or an escape, an encoding or a character set
 // named, one of the letters that lower-case to ASCII, a fold, or an empty value. Each is only a
 // sign; the place itself tells.
@@ -120,14 +120,13 @@ private:
     // every byte looked at from them is in the text. Where they end, when none has one.
     const char* wholeBlocks(const char* base, bool all, unsigned& bits) const
     {
-        const qsizetype whole = kBlock + reach();
 #if defined(MURMUR_SKIM_AVX2)
         static const bool avx2 = __builtin_cpu_supports("avx2");
         if (avx2)
             return wholeBlocksAvx2(base, all, bits);
 #endif
 #if defined(__SSE2__)
-        for (; m_end - base >= whole; base += kBlock) {
+        for (const qsizetype whole = kBlock + reach(); m_end - base >= whole; base += kBlock) {
             bits = all ? allSignsAt(base) | allSignsAt(base + 16) << 16
                        : markersAt(base) | markersAt(base + 16) << 16;
             if (bits)
