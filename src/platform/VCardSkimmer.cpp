@@ -93,12 +93,12 @@ public:
     // The first sign at or after `from`, or the end.
     const char* next(const char* from, bool all)
     {
-        if (m_base && from >= m_base && from < m_base + kBlock && all == m_all) {
+        if (m_base && from >= m_base && from - m_base < kBlock && all == m_all) {
             const auto passed = unsigned(from - m_base);
             const unsigned bits = m_bits & ~((1u << passed) - 1);
             if (bits)
                 return m_base + std::countr_zero(bits);
-            from = m_base + kBlock;
+            from = m_end - m_base > kBlock ? m_base + kBlock : m_end;
         }
         m_all = all;
         unsigned bits = 0;
@@ -106,9 +106,9 @@ public:
         while (!bits && base < m_end) {
             bits = signsAt(base, all);
             if (!bits)
-                base += kBlock;
+                base = m_end - base > kBlock ? base + kBlock : m_end;
         }
-        m_base = std::min(base, m_end);
+        m_base = base;
         m_bits = bits;
         return bits ? base + std::countr_zero(bits) : m_end;
     }
