@@ -109,21 +109,6 @@ struct LineScan {
     bool holdsNeedle = false;
 };
 
-// Whether the value's text trims to nothing, as the decoded text is trimmed: white space beyond
-// blanks counts too (a form feed, a no-break space). Decoded only when every byte may be part of
-// white space in UTF-8 or Latin-1, which most letters rule out at once.
-bool isBlank(QByteArrayView bytes)
-{
-    for (const char c : bytes) {
-        const auto b = uchar(c);
-        const bool maybeSpace = b < 0x80 ? b == ' ' || (b >= '\t' && b <= '\r')
-                                         : b <= 0xBF || b == 0xC2 || (b >= 0xE1 && b <= 0xE3);
-        if (!maybeSpace)
-            return false;
-    }
-    return VCardValue::plainText(bytes).trimmed().isEmpty();
-}
-
 LineScan scan(const ContentLine& line, QByteArrayView needle)
 {
     const PlainValue value = plainValueOf(line);
@@ -131,7 +116,7 @@ LineScan scan(const ContentLine& line, QByteArrayView needle)
     if (!value.plain)
         return result;
     const QByteArrayView bytes = value.bytes;
-    result.blank = isBlank(bytes);
+    result.blank = VCardValue::isBlank(bytes);
     const char first = needle.front();
     const char upper = first >= 'a' && first <= 'z' ? char(first - ('a' - 'A')) : first;
     for (const char c : { first, upper }) {

@@ -1,6 +1,8 @@
 #include "platform/VCardReader.h"
 
 #include "platform/VCardCard.h"
+#include "platform/VCardSkimmer.h"
+#include "platform/VCardSyntax.h"
 #include "platform/VCardValue.h"
 
 #include <QStringDecoder>
@@ -8,9 +10,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <cstring>
 #include <future>
-#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -18,81 +18,6 @@
 using namespace vcard;
 
 namespace {
-
-enum class Name { Begin, End, Version, Fn, N, Email, Agent, Other };
-
-class Lines {
-public:
-    explicit Lines(QByteArrayView text)
-        : m_pos(text.data())
-        , m_end(text.data() + text.size())
-    {
-    }
-
-    bool atEnd() const { return m_pos == m_end; }
-    // The first byte of the next line (0 at the end).
-    char peek() const { return atEnd() ? 0 : *m_pos; }
-    Span next()
-    {
-        const auto* newline = static_cast<const char*>(std::memchr(m_pos, '\n', size_t(m_end - m_pos)));
-        Span line { m_pos, newline ? newline : m_end };
-        if (!line.isEmpty() && line.end[-1] == '\r')
-            --line.end;
-        m_pos = newline ? newline + 1 : m_end;
-        return line;
-    }
-
-private:
-    const char* m_pos;
-    const char* m_end;
-};
-
-Name nameOf(Span line)
-{
-    const char* p = line.begin;
-    const char* start = line.begin;
-    while (p != line.end && *p != ':' && *p != ';') {
-        if (*p == '.')
-            start = p + 1;
-        ++p;
-    }
-    switch (p - start) {
-    case 1:
-        return isWord(start, p, "n") ? Name::N : Name::Other;
-    case 2:
-        return isWord(start, p, "fn") ? Name::Fn : Name::Other;
-    case 3:
-        return isWord(start, p, "end") ? Name::End : Name::Other;
-    case 5:
-        if (isWord(start, p, "email"))
-            return Name::Email;
-        if (isWord(start, p, "begin"))
-            return Name::Begin;
-        return isWord(start, p, "agent") ? Name::Agent : Name::Other;
-    case 7:
-        return isWord(start, p, "version") ? Name::Version : Name::Other;
-    default:
-        return Name::Other;
-    }
-}
-
-// The value after the colon, without surrounding blanks.
-QByteArrayView rawValue(Span line)
-{
-    const QByteArrayView view = line.view();
-    const qsizetype colon = view.indexOf(':');
-    return colon < 0 ? QByteArrayView() : view.sliced(colon + 1).trimmed();
-}
-
-bool isVCardMarker(Span line)
-{
-    const QByteArrayView value = rawValue(line);
-    return isWord(value.data(), value.data() + value.size(), "vcard");
-}
-
-// How many FN, N and EMAIL lines, folded ones included, a card may have: far more than any
-// person's card has, and a bound on the memory that one hostile card takes until its END.
-constexpr int kMostKeptLines = 10000;
 
 // With a needle, only the cards that may hold it are decoded.
 VCardReader::Result readUtf8(QByteArrayView text, QByteArrayView needle = {})
@@ -190,10 +115,23 @@ VCardReader::Result readUtf8(QByteArrayView text, QByteArrayView needle = {})
     return result;
 }
 
-// Where the text may be cut into parts that each read as they would within the whole: at the
-// start of a line "BEGIN:VCARD" that continues no line (it starts with no blank, and the line
-// before does not end in "=", as a quoted-printable value that goes on does) and does not follow
-// an agent, whose own card it would be. Near the even cuts.
+// Only the stretches that the quick look cannot rule out are read in full.
+VCardReader::Result readPart(QByteArrayView text, QByteArrayView needle)
+{
+    if (!VCardSkimmer::canSkim(needle))
+        return readUtf8(text, needle);
+    VCardReader::Result result;
+    const int leftOut = VCardSkimmer::skim(text, needle, [&](QByteArrayView stretch) {
+        VCardReader::Result read = readUtf8(stretch, needle);
+        result.people.append(std::move(read.people));
+        result.cards += read.cards;
+        result.brokenCards += read.brokenCards;
+    });
+    result.cards += leftOut;
+    return result;
+}
+
+// Near the even cuts.
 QList<qsizetype> cuts(QByteArrayView text, int parts)
 {
     QList<qsizetype> at { 0 };
@@ -201,24 +139,10 @@ QList<qsizetype> cuts(QByteArrayView text, int parts)
         const qsizetype from = std::max(at.back() + 1, text.size() * part / parts);
         if (from >= text.size())
             break;
-        Lines lines(text.sliced(from));
-        // The line cut into, whose start is not known.
-        lines.next();
-        std::optional<Span> before;
-        std::optional<Span> property;
-        while (!lines.atEnd()) {
-            const Span line = lines.next();
-            const bool continues = !line.isEmpty() && (line.begin[0] == ' ' || line.begin[0] == '\t');
-            const bool safe = before && (before->isEmpty() || before->end[-1] != '=') && property
-                && nameOf(*property) != Name::Agent;
-            if (safe && !continues && nameOf(line) == Name::Begin && isVCardMarker(line)) {
-                at.append(line.begin - text.data());
-                break;
-            }
-            before = line;
-            if (!line.isEmpty() && !continues)
-                property = line;
-        }
+        const qsizetype cut = from + nextCut(text.sliced(from), 0);
+        if (cut == text.size())
+            break;
+        at.append(cut);
     }
     at.append(text.size());
     return at;
@@ -240,13 +164,13 @@ VCardReader::Result readInParts(QByteArrayView text, QByteArrayView needle, int 
     std::vector<std::future<VCardReader::Result>> others;
     for (qsizetype i = 1; i + 1 < at.size(); ++i) {
         try {
-            others.push_back(std::async(policy, readUtf8, part(i), needle));
+            others.push_back(std::async(policy, readPart, part(i), needle));
         } catch (const std::system_error&) {
             // No thread to be had: this one reads the part too.
-            others.push_back(std::async(std::launch::deferred, readUtf8, part(i), needle));
+            others.push_back(std::async(std::launch::deferred, readPart, part(i), needle));
         }
     }
-    VCardReader::Result result = readUtf8(part(0), needle);
+    VCardReader::Result result = readPart(part(0), needle);
     for (std::future<VCardReader::Result>& other : others) {
         VCardReader::Result next = other.get();
         result.people.append(std::move(next.people));

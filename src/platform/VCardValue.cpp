@@ -205,6 +205,26 @@ QString VCardValue::plainText(QByteArrayView bytes)
     return decodeDefault(bytes);
 }
 
+// Decoded only when every byte may be part of white space in UTF-8 or Latin-1, which most letters
+// rule out at once.
+bool VCardValue::isBlank(QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        const auto b = uchar(c);
+        const bool maybeSpace = b < 0x80 ? b == ' ' || (b >= '\t' && b <= '\r')
+                                         : b <= 0xBF || b == 0xC2 || (b >= 0xE1 && b <= 0xE3);
+        if (!maybeSpace)
+            return false;
+    }
+    return plainText(bytes).trimmed().isEmpty();
+}
+
+qsizetype VCardValue::valueStart(QByteArrayView line)
+{
+    const qsizetype colon = findUnquoted(line, ':');
+    return colon < 0 ? -1 : colon + 1;
+}
+
 QString VCardValue::text() const
 {
     return unescape(decoded());

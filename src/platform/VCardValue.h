@@ -18,6 +18,12 @@ public:
     QString text() const;
     // The text of value bytes that need no decoding: UTF-8, or Latin-1 from an old writer.
     static QString plainText(QByteArrayView bytes);
+    // Whether such bytes trim to nothing, as a decoded text is trimmed: white space beyond blanks
+    // counts too (a form feed, a no-break space).
+    static bool isBlank(QByteArrayView bytes);
+    // Where a line's value starts: after its first colon outside double quotes (a quoted
+    // parameter value may hold a colon of its own); -1 for a line without one.
+    static qsizetype valueStart(QByteArrayView line);
     // The parts of a structured value (N: family; given; additional; prefixes; suffixes), each
     // with its list of values joined by a blank.
     QStringList components() const;

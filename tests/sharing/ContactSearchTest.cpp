@@ -1,6 +1,7 @@
 #include "sharing/ContactSearch.h"
 
 #include "platform/VCardAddressBook.h"
+#include "platform/VCardReader.h"
 
 #include "ContactsFixture.h"
 #include "LogCapture.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 QStringList describe(const QList<ContactEntry>& entries)
@@ -20,6 +23,90 @@ QStringList describe(const QList<ContactEntry>& entries)
         lines.append(entry.name + " | " + entry.email);
     return lines;
 }
+
+// A seeded book of the ways a card's bytes can differ from its text, or its lines from what they
+// look like, between plain cards: folds, quoted-printable with soft line breaks (one that takes
+// in an END), character sets, escapes, letters that lower-case to ASCII, names made of N, blank
+// addresses, groups, quoted colons, agents, cards cut off, text between cards, LF line ends.
+class AwkwardBook {
+public:
+    explicit AwkwardBook(unsigned seed)
+        : m_random(seed)
+    {
+    }
+
+    QByteArray make(int cards)
+    {
+        QByteArray book;
+        for (int i = 0; i < cards; ++i)
+            book += card(i);
+        return book;
+    }
+
+private:
+    int below(int n) { return int(m_random() % unsigned(n)); }
+    template <typename T, size_t N> const T& pick(const T (&items)[N]) { return items[below(int(N))]; }
+
+    QByteArray card(int i)
+    {
+        static const char* const given[]
+            = { "Ann", "Maximilian", "Zo\xc3\xab", "\xc4\xb0lker", "Kai", "Lee" };
+        static const char* const family[] = { "Stone", "M\xc3\xbcller", "Fitzgerald", "Max", "Smith" };
+        const QByteArray g = pick(given), f = pick(family);
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray version = pick({ "2.1", "3.0", "4.0" });
+        QByteArray text = "BEGIN:VCARD\r\nVERSION:" + version + "\r\n";
+        const QByteArray names[] = {
+            "FN:" + g + " " + f + "\r\n",
+            "FN:" + g.left(2) + "\r\n " + g.mid(2) + " " + f + "\r\n",
+            "item" + n + ".FN:" + f + "\\, " + g + "\r\n",
+            "FN;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:" + g + "=20M=C3=\r\nAXim\r\n",
+            "FN:\r\nN:" + f + ";" + g + ";;;\r\n",
+            "N:" + f + ";" + g + ";Max,Ann;;\r\n",
+            "FN:\xc2\xa0\r\nN:" + f + ";" + g + ";;;\r\n",
+            "FN;CHARSET=UTF-7:+AE0-ax " + f + "\r\n",
+            "",
+        };
+        text += pick(names);
+        const int addresses = below(4);
+        for (int a = 0; a < addresses; ++a) {
+            const QByteArray local = g.toLower().left(3) + n + QByteArray::number(a);
+            const QByteArray emails[] = {
+                "EMAIL:" + local + "@example.org\r\n",
+                "item1.EMAIL;TYPE=work:" + local + "@max.example\r\n",
+                "EMAIL:" + local.left(2) + "\r\n\t" + local.mid(2) + "@fold.example\r\n",
+                "EMAIL;X-LABEL=\"a:b\":" + local + "@quoted.example\r\n",
+                "EMAIL:\r\n",
+                "EMAIL: \xc2\xa0\r\n",
+                "EMAIL:" + local + "@\xe2\x84\xaa" + "elvin.example\r\n",
+                "EMAIL:" + local + "\\,x@escape.example\r\n",
+                "EMAIL;ENCODING=QUOTED-PRINTABLE:" + local + "=40qp.example\r\n",
+                "EMAIL;CHARSET=UTF-7:+AG0AYQB4-" + local + "@seven.example\r\n",
+                "EMAIL\r\n",
+            };
+            text += pick(emails);
+        }
+        const QByteArray extras[] = {
+            "",
+            "TEL:+1 555 0100\r\n",
+            "NOTE:met max at the vcard\r\n  meeting\r\n",
+            "PHOTO;ENCODING=b:QUJDRA==\r\n QUJDRA==\r\n",
+            "NOTE;ENCODING=QUOTED-PRINTABLE:see=\r\nEND:VCARD\r\nEMAIL:hidden" + n + "@max.example\r\n",
+            "\r\n g.EMAIL:alone" + n + "@max.example\r\n",
+            "AGENT:\r\nBEGIN:VCARD\r\nFN:Agent Max\r\nEMAIL:agent@max.example\r\nEND:VCARD\r\n",
+            "BEGIN:VCARD\r\nFN:Cut Max\r\nEMAIL:cut@max.example\r\n",
+        };
+        text += pick(extras);
+        const QByteArray ends[] = { "END:VCARD\r\n", "END:VCARD\r\n", "end:vcard\r\n",
+            "END:VCARD\r\n some fold\r\n", "END:VCARD\r\nmax text between cards\r\n", "" };
+        text += pick(ends);
+        if (below(8) == 0)
+            text.replace("\r\n", "\n");
+        return text;
+    }
+
+    std::mt19937 m_random;
+};
 
 } // namespace
 
@@ -121,4 +208,41 @@ TEST(ContactSearch, AnEmptyTextDoesNotOpenTheAddressBook)
     EXPECT_TRUE(log.lines().isEmpty());
     EXPECT_TRUE(ContactSearch::search(VCardAddressBook("/nonexistent/contacts.vcf"), "a").isEmpty());
     EXPECT_EQ(log.lines(), QStringList { "No address book at /nonexistent/contacts.vcf" });
+}
+
+// The same, for books with many cards, so that the quick look runs over plain and awkward ones
+// alike, and gives up on a text that most cards hold. Cards and broken ones must count the same,
+// since the address book logs them.
+TEST(ContactSearch, LeavingOutCardsThatCannotMatchChangesNothingInGeneratedBooks)
+{
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        const QByteArray book = AwkwardBook(seed).make(seed % 3 == 0 ? 600 : 40);
+        LogCapture all;
+        const VCardReader::Result whole = VCardReader::read(book, 1);
+        QStringList texts { "max", "m", "vcard", "begin", "end", "ax", "=c3", "\\", "kelvin", "ilker",
+            "hidden", "alone", "agent", "cut", "zo\u00eb", "see" };
+        for (const AddressBookPerson& person : whole.people) {
+            for (const QString& value : person.emails + QStringList { person.compositeName }) {
+                const QString lower = value.toLower();
+                if (!lower.isEmpty())
+                    texts << lower.mid(lower.size() / 3, 4) << lower.right(2);
+            }
+        }
+        texts.removeDuplicates();
+        for (const QString& typed : texts) {
+            SCOPED_TRACE(typed.toStdString());
+            all.clear();
+            const QList<ContactEntry> expected = ContactSearch::matches(whole.people, typed);
+            const QStringList expectedLog = all.lines();
+            for (const int parts : { 1, 3 }) {
+                all.clear();
+                const VCardReader::Result some = VCardReader::readPeopleWhoMayMatch(book, typed, parts);
+                EXPECT_EQ(some.cards, whole.cards);
+                EXPECT_EQ(some.brokenCards, whole.brokenCards);
+                EXPECT_EQ(describe(ContactSearch::matches(some.people, typed)), describe(expected));
+                EXPECT_EQ(all.lines(), expectedLog);
+            }
+        }
+    }
 }

@@ -1,6 +1,6 @@
 // libFuzzer target for the vCard reader: any bytes read as an address book give people whose
 // names and addresses are clean text, the same people read in one part or in several, a search
-// over them, and no person left out that a search of everyone would find.
+// over them, and no person left out that a search of everyone would find, nor a card miscounted.
 #include "platform/Log.h"
 #include "platform/VCardReader.h"
 #include "platform/VCardValue.h"
@@ -53,12 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 && inParts.people[i].emails == result.people[i].emails,
             "reading in parts reads otherwise");
 
-    for (const char* typed : { "a", "e@", "\xc3\xbc" }) {
+    // Texts that the quick look at the raw bytes serves, and one it leaves to the full reader.
+    for (const char* typed : { "a", "e@", "ax", "vcard", "\xc3\xbc" }) {
         const QString t = QString::fromUtf8(typed);
         const QList<ContactEntry> all = ContactSearch::matches(result.people, t);
-        const QList<ContactEntry> some
-            = ContactSearch::matches(VCardReader::readPeopleWhoMayMatch(text, t, 2).people, t);
-        require(all == some, "leaving out the cards that cannot match changed the search");
+        const VCardReader::Result some = VCardReader::readPeopleWhoMayMatch(text, t, 2);
+        require(some.cards == result.cards && some.brokenCards == result.brokenCards,
+            "leaving out the cards that cannot match counted otherwise");
+        require(all == ContactSearch::matches(some.people, t),
+            "leaving out the cards that cannot match changed the search");
     }
     // The whole input as one content line.
     const VCardValue line(text);
