@@ -220,6 +220,8 @@ bool PLFolderList::answerDelete(int position, int buttonIndex, PLRecordingsDataM
 {
     if (!isPosition(position) || (buttonIndex != FolderOnly && buttonIndex != FolderAndContents))
         return false;
+    // Rows still owed this folder's name would otherwise follow it after it is gone.
+    finishInterruptedRename(store);
     const QString name = m_folders[position]->value("name").toString();
     if (buttonIndex == FolderOnly)
         store.clearFolderFromDatabase(name);

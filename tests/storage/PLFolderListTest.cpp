@@ -389,3 +389,32 @@ TEST(PLFolderList, RenamesMadeWhileTheDatabaseIsOutOfReachAreAllFinished)
     again.finishInterruptedRename(reloaded);
     EXPECT_EQ(folderColumn(), "1:Task 2:House 3:Task 4:Work");
 }
+
+TEST(PLFolderList, DeletingAFolderWhoseRenameIsOwedTakesItsRecordings)
+{
+    TempHome home;
+    TestLibrary library;
+    for (const char* name : {"Work", "Home", "Work"})
+        library.insert({"take", name});
+    storeFolders({folder("Work"), folder("Home")});
+    UserDefaults::resetStandardUserDefaults();
+    LogCapture log;
+    const QString database = Paths::databasePath();
+    ASSERT_TRUE(QFile::rename(database, database + ".away"));
+    ASSERT_TRUE(QDir().mkpath(database));
+    PLFolderList list;
+    PLRecordingsDataModel store;
+    EXPECT_TRUE(list.rename("Work", "Job", store).ok);
+    ASSERT_TRUE(QDir().rmdir(database));
+    ASSERT_TRUE(QFile::rename(database + ".away", database));
+
+    // The database is back before the next launch could refile the rows.
+    EXPECT_TRUE(list.answerDelete(0, PLFolderList::FolderAndContents, store));
+    EXPECT_EQ(folderColumn(), "2:Home");
+    UserDefaults::resetStandardUserDefaults();
+    PLFolderList again;
+    PLRecordingsDataModel reloaded;
+    again.finishInterruptedRename(reloaded);
+    EXPECT_EQ(folderColumn(), "2:Home");
+    EXPECT_EQ(foldersAfterRestart(), QVariantList{folder("Home")});
+}
