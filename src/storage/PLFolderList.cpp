@@ -170,7 +170,7 @@ PLFolderListOutcome PLFolderList::rename(const QString& previousName, const QStr
         return {}; // the rows wait for the renames before this one
     switch (store.changeFolderName(previousName, newName)) {
     case PLRecordingsDataModel::Refiling::Done:
-        setPendingRenames(defaults, owed);
+        defaults.removeObjectForKey(kRenameKey);
         defaults.synchronize();
         break;
     case PLRecordingsDataModel::Refiling::OutOfReach:
