@@ -7,8 +7,25 @@
 namespace {
 
 const QString kFoldersKey = QStringLiteral("folders");
-// {"from": old name, "to": new name} while the rows of a renamed folder still carry the old name.
+// The renames whose rows still carry the old name, oldest first, each {"from": old, "to": new}.
+// Applied in order, a folder renamed twice takes its rows through both names to the last.
 const QString kRenameKey = QStringLiteral("folderRenameInProgress");
+
+QVariantList pendingRenames(const UserDefaults& defaults)
+{
+    const QVariant stored = defaults.objectForKey(kRenameKey);
+    if (stored.typeId() == QMetaType::QVariantMap) // one rename, as first stored
+        return {stored};
+    return stored.toList();
+}
+
+void setPendingRenames(UserDefaults& defaults, const QVariantList& renames)
+{
+    if (renames.isEmpty())
+        defaults.removeObjectForKey(kRenameKey);
+    else
+        defaults.setObject(renames, kRenameKey);
+}
 
 PLFolderListOutcome refused(const QString& message)
 {
@@ -131,21 +148,26 @@ PLFolderListOutcome PLFolderList::rename(const QString& previousName, const QStr
     // still owe are written in one go first, so that a run ending before the rows follow leaves the
     // rows to the next launch rather than in a folder the list no longer holds. Rows that refuse
     // the new name (a full disk) take the folder's old name back: a rename of the rows could not
-    // be taken back without also taking rows that were in the new name before.
+    // be taken back without also taking rows that were in the new name before. Renames still owed
+    // go first: refiled after this one, they would carry its rows on to a name of their own.
+    finishInterruptedRename(store);
     UserDefaults& defaults = UserDefaults::standardUserDefaults();
+    const QVariantList owed = pendingRenames(defaults);
     const FolderRecord folder = folderNamed(previousName);
     const auto undo = [&] {
         if (folder)
             folder->insert("name", previousName);
-        defaults.removeObjectForKey(kRenameKey);
+        setPendingRenames(defaults, owed);
         write();
         return PLFolderListOutcome { false, {}, {}, {} };
     };
     if (folder)
         folder->insert("name", newName);
-    defaults.setObject(QVariantMap { { "from", previousName }, { "to", newName } }, kRenameKey);
+    setPendingRenames(defaults, owed + QVariantList { QVariantMap { { "from", previousName }, { "to", newName } } });
     if (!write())
         return undo();
+    if (!owed.isEmpty())
+        return {}; // the rows wait for the renames before this one
     switch (store.changeFolderName(previousName, newName)) {
     case PLRecordingsDataModel::Refiling::Done:
         defaults.removeObjectForKey(kRenameKey);
@@ -162,14 +184,19 @@ PLFolderListOutcome PLFolderList::rename(const QString& previousName, const QStr
 void PLFolderList::finishInterruptedRename(PLRecordingsDataModel& store)
 {
     UserDefaults& defaults = UserDefaults::standardUserDefaults();
-    const QVariantMap pending = defaults.objectForKey(kRenameKey).toMap();
-    if (pending.isEmpty())
-        return;
-    if (store.changeFolderName(pending.value("from").toString(), pending.value("to").toString())
-        == PLRecordingsDataModel::Refiling::Done) {
-        defaults.removeObjectForKey(kRenameKey);
-        defaults.synchronize();
+    const QVariantList pending = pendingRenames(defaults);
+    qsizetype done = 0;
+    while (done < pending.size()) {
+        const QVariantMap rename = pending[done].toMap();
+        if (store.changeFolderName(rename.value("from").toString(), rename.value("to").toString())
+            != PLRecordingsDataModel::Refiling::Done)
+            break;
+        ++done;
     }
+    if (done == 0)
+        return;
+    setPendingRenames(defaults, pending.mid(done));
+    defaults.synchronize();
 }
 
 PLFolderList::DeleteResult PLFolderList::deleteFolder(int position)
@@ -193,6 +220,8 @@ bool PLFolderList::answerDelete(int position, int buttonIndex, PLRecordingsDataM
 {
     if (!isPosition(position) || (buttonIndex != FolderOnly && buttonIndex != FolderAndContents))
         return false;
+    // Rows still owed this folder's name would otherwise follow it after it is gone.
+    finishInterruptedRename(store);
     const QString name = m_folders[position]->value("name").toString();
     if (buttonIndex == FolderOnly)
         store.clearFolderFromDatabase(name);

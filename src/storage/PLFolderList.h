@@ -74,8 +74,9 @@ public:
     // when the list or its recordings cannot be written, as on a full disk), the screen puts the
     // previous name back (and shows the alert, if there is one).
     PLFolderListOutcome rename(const QString& previousName, const QString& newName, PLRecordingsDataModel& store);
-    // Refiles the recordings of a rename whose run ended, or whose database failed, after the new
-    // name was written and before the rows followed. The launch calls it once the store is made.
+    // Refiles, in the order they were made, the recordings of the renames whose run ended, or whose
+    // database failed, after the new name was written and before the rows followed. The launch
+    // calls it once the store is made; a rename and a delete call it before their own rows.
     void finishInterruptedRename(PLRecordingsDataModel& store);
 
     // A smart folder goes at once; for a plain one the screen asks deleteQuestion() and passes the

@@ -349,3 +349,72 @@ TEST(PLFolderList, ARenameWhoseRowsDidNotFollowIsFinishedAtTheNextLaunch)
     again.finishInterruptedRename(reloaded);
     EXPECT_EQ(folderColumn(), "1:Job 2:Home 3:Job 4:Work");
 }
+
+TEST(PLFolderList, RenamesMadeWhileTheDatabaseIsOutOfReachAreAllFinished)
+{
+    TempHome home;
+    TestLibrary library;
+    for (const char* name : {"Work", "Home", "Work"})
+        library.insert({"take", name});
+    storeFolders({folder("Work"), folder("Home")});
+    UserDefaults::resetStandardUserDefaults();
+    LogCapture log;
+    {
+        const QString database = Paths::databasePath();
+        ASSERT_TRUE(QFile::rename(database, database + ".away"));
+        ASSERT_TRUE(QDir().mkpath(database));
+        PLFolderList list;
+        PLRecordingsDataModel store;
+        // A second rename of the same folder, and a rename of another one, each still owed.
+        EXPECT_TRUE(list.rename("Work", "Job", store).ok);
+        EXPECT_TRUE(list.rename("Job", "Task", store).ok);
+        EXPECT_TRUE(list.rename("Home", "House", store).ok);
+        ASSERT_TRUE(QDir().rmdir(database));
+        ASSERT_TRUE(QFile::rename(database + ".away", database));
+    }
+    EXPECT_EQ(folderColumn(), "1:Work 2:Home 3:Work");
+
+    UserDefaults::resetStandardUserDefaults();
+    PLFolderList list;
+    PLRecordingsDataModel store;
+    list.finishInterruptedRename(store);
+    EXPECT_EQ(folderColumn(), "1:Task 2:House 3:Task");
+    EXPECT_EQ(foldersAfterRestart(), (QVariantList{folder("Task"), folder("House")}));
+
+    // Done once: a folder named "Work" made afterwards keeps its own recordings.
+    library.insert({"later", "Work", 2000.0});
+    UserDefaults::resetStandardUserDefaults();
+    PLFolderList again;
+    PLRecordingsDataModel reloaded;
+    again.finishInterruptedRename(reloaded);
+    EXPECT_EQ(folderColumn(), "1:Task 2:House 3:Task 4:Work");
+}
+
+TEST(PLFolderList, DeletingAFolderWhoseRenameIsOwedTakesItsRecordings)
+{
+    TempHome home;
+    TestLibrary library;
+    for (const char* name : {"Work", "Home", "Work"})
+        library.insert({"take", name});
+    storeFolders({folder("Work"), folder("Home")});
+    UserDefaults::resetStandardUserDefaults();
+    LogCapture log;
+    const QString database = Paths::databasePath();
+    ASSERT_TRUE(QFile::rename(database, database + ".away"));
+    ASSERT_TRUE(QDir().mkpath(database));
+    PLFolderList list;
+    PLRecordingsDataModel store;
+    EXPECT_TRUE(list.rename("Work", "Job", store).ok);
+    ASSERT_TRUE(QDir().rmdir(database));
+    ASSERT_TRUE(QFile::rename(database + ".away", database));
+
+    // The database is back before the next launch could refile the rows.
+    EXPECT_TRUE(list.answerDelete(0, PLFolderList::FolderAndContents, store));
+    EXPECT_EQ(folderColumn(), "2:Home");
+    UserDefaults::resetStandardUserDefaults();
+    PLFolderList again;
+    PLRecordingsDataModel reloaded;
+    again.finishInterruptedRename(reloaded);
+    EXPECT_EQ(folderColumn(), "2:Home");
+    EXPECT_EQ(foldersAfterRestart(), QVariantList{folder("Home")});
+}
