@@ -1,6 +1,7 @@
 #include "platform/Device.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 
 #include <QDir>
@@ -37,8 +38,11 @@ QString Device::uniqueIdentifier()
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(raw.data()), raw.size() / 4);
     const QString id = QString::fromLatin1(raw.toHex());
     QDir().mkpath(QFileInfo(path).path());
-    AtomicFile::write(path, id.toLatin1(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-            | QFileDevice::ReadOther);
+    // Without its file the next launch makes another id, and paired computers see a new device.
+    QString error;
+    if (!AtomicFile::write(path, id.toLatin1(),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther, &error))
+        Log::write("Can't keep the device id at %@: %@", path, error);
     cachedHome = home;
     cachedId = id;
     return cachedId;

@@ -2,6 +2,7 @@
 #include "platform/Device.h"
 #include "platform/Paths.h"
 
+#include "LogCapture.h"
 #include "TempHome.h"
 
 #include <QDir>
@@ -35,6 +36,20 @@ TEST(Device, IdentifierIsMadeOnceAndKept)
     TempHome other;
     EXPECT_NE(Device::uniqueIdentifier(), id);
     EXPECT_FALSE(Device::name().isEmpty());
+}
+
+TEST(Device, AnIdentifierThatCannotBeKeptIsLogged)
+{
+    TempHome home;
+    // A file where the id's folder should be: nothing can be written there.
+    QDir(Paths::libraryDirectory()).removeRecursively();
+    QFile blocker(Paths::libraryDirectory());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    LogCapture log;
+    EXPECT_EQ(Device::uniqueIdentifier().size(), 40);
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().front().startsWith("Can't keep the device id at ")) << log.lines().front().toStdString();
 }
 
 TEST(BuildSettings, EndpointIsTheServicePathV1)
