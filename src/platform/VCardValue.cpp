@@ -205,14 +205,15 @@ QString VCardValue::plainText(QByteArrayView bytes)
     return decodeDefault(bytes);
 }
 
-// Decoded only when every byte may be part of white space in UTF-8 or Latin-1, which most letters
-// rule out at once.
+// Decoded only when every byte may be part of white space in UTF-8 or Latin-1, or of a leading
+// byte order mark (EF BB BF), which the decoder drops; most letters rule that out at once.
 bool VCardValue::isBlank(QByteArrayView bytes)
 {
     for (const char c : bytes) {
         const auto b = uchar(c);
-        const bool maybeSpace = b < 0x80 ? b == ' ' || (b >= '\t' && b <= '\r')
-                                         : b <= 0xBF || b == 0xC2 || (b >= 0xE1 && b <= 0xE3);
+        const bool maybeSpace = b < 0x80
+            ? b == ' ' || (b >= '\t' && b <= '\r')
+            : b <= 0xBF || b == 0xC2 || (b >= 0xE1 && b <= 0xE3) || b == 0xEF;
         if (!maybeSpace)
             return false;
     }

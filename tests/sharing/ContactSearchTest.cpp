@@ -78,6 +78,7 @@ private:
                 "EMAIL;X-LABEL=\"a:b\":" + local + "@quoted.example\r\n",
                 "EMAIL:\r\n",
                 "EMAIL: \xc2\xa0\r\n",
+                "EMAIL:\xef\xbb\xbf\r\n",
                 "EMAIL:" + local + "@\xe2\x84\xaa" + "elvin.example\r\n",
                 "EMAIL:" + local + "\\,x@escape.example\r\n",
                 "EMAIL;ENCODING=QUOTED-PRINTABLE:" + local + "=40qp.example\r\n",
@@ -157,7 +158,8 @@ TEST(ContactSearch, LeavingOutCardsThatCannotMatchChangesNothing)
     ASSERT_TRUE(book.open(QIODevice::WriteOnly));
     book.write(fixtureFile.readAll());
     // Letters that lower-case to ASCII, a name made of N, a 2.1 card whose name is folded, and
-    // names of white space other than blanks (a no-break space, a form feed) that give way to N.
+    // names of white space other than blanks (a no-break space, a form feed) that give way to N,
+    // and a name and an address of a byte order mark alone, which decodes to nothing.
     book.write(
         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:\xc4\xb0lker\r\nEMAIL:oz@x.example\r\nEND:VCARD\r\n"
         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Kaya\r\nEMAIL:kaya@\xe2\x84\xaa"
@@ -165,7 +167,9 @@ TEST(ContactSearch, LeavingOutCardsThatCannotMatchChangesNothing)
         "BEGIN:VCARD\r\nVERSION:4.0\r\nN:Stone;Rae;;;\r\nEMAIL:rs@x.example\r\nEND:VCARD\r\n"
         "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Fold\r\n Ed\r\nEMAIL:fe@x.example\r\nEND:VCARD\r\n"
         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:\xc2\xa0\r\nN:Vale;Noor;;;\r\nEMAIL:nv@x.example\r\nEND:VCARD\r\n"
-        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:\f\r\nN:Hart;Ola;;;\r\nEMAIL:oh@x.example\r\nEND:VCARD\r\n");
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:\f\r\nN:Hart;Ola;;;\r\nEMAIL:oh@x.example\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bo Marks\r\nEMAIL:\xef\xbb\xbf\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:\xef\xbb\xbf\r\nN:Orde;Mara;;;\r\nEMAIL:mo@x.example\r\nEND:VCARD\r\n");
     book.close();
 
     const VCardAddressBook addressBook(path);

@@ -28,11 +28,13 @@ bool isTrimmed(const QString& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = [] {
-        Log::setSink([](const QString&) {});
-        return true;
+    // The search's log lines, kept to compare: they belong to what it gives.
+    static QStringList* const logged = [] {
+        auto* lines = new QStringList;
+        Log::setSink([lines](const QString& line) { lines->append(line); });
+        return lines;
     }();
-    (void)quiet;
+    logged->clear();
     const QByteArrayView text(reinterpret_cast<const char*>(data), qsizetype(size));
     const VCardReader::Result result = VCardReader::read(text, 1);
     require(result.brokenCards >= 0, "negative count of broken cards");
@@ -56,12 +58,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Texts that the quick look at the raw bytes serves, and one it leaves to the full reader.
     for (const char* typed : { "a", "e@", "ax", "vcard", "\xc3\xbc" }) {
         const QString t = QString::fromUtf8(typed);
+        logged->clear();
         const QList<ContactEntry> all = ContactSearch::matches(result.people, t);
+        const QStringList allLogged = *logged;
         const VCardReader::Result some = VCardReader::readPeopleWhoMayMatch(text, t, 2);
         require(some.cards == result.cards && some.brokenCards == result.brokenCards,
             "leaving out the cards that cannot match counted otherwise");
+        logged->clear();
         require(all == ContactSearch::matches(some.people, t),
             "leaving out the cards that cannot match changed the search");
+        require(*logged == allLogged, "leaving out the cards that cannot match changed the log");
     }
     // The whole input as one content line.
     const VCardValue line(text);
