@@ -41,6 +41,22 @@ void storeFolders(const QVariantList& folders)
     UserDefaults::standardUserDefaults().synchronize();
 }
 
+// A folder where the database file was: the store cannot open it, as when the run ends between
+// the folder list's write and the rows' update. bringDatabaseBack() puts the file back.
+void takeDatabaseAway()
+{
+    const QString database = Paths::databasePath();
+    ASSERT_TRUE(QFile::rename(database, database + ".away"));
+    ASSERT_TRUE(QDir().mkpath(database));
+}
+
+void bringDatabaseBack()
+{
+    const QString database = Paths::databasePath();
+    ASSERT_TRUE(QDir().rmdir(database));
+    ASSERT_TRUE(QFile::rename(database + ".away", database));
+}
+
 QVariantMap folder(const QString& name, const QString& type = QStringLiteral("Standard"))
 {
     return {{"name", name}, {"type", type}};
@@ -320,16 +336,11 @@ TEST(PLFolderList, ARenameWhoseRowsDidNotFollowIsFinishedAtTheNextLaunch)
     UserDefaults::resetStandardUserDefaults();
     LogCapture log;
     {
-        // The database is out of reach while the folder is renamed, as when the run ends between
-        // the folder list's write and the rows' update.
-        const QString database = Paths::databasePath();
-        ASSERT_TRUE(QFile::rename(database, database + ".away"));
-        ASSERT_TRUE(QDir().mkpath(database));
+        ASSERT_NO_FATAL_FAILURE(takeDatabaseAway());
         PLFolderList list;
         PLRecordingsDataModel store;
         EXPECT_TRUE(list.rename("Work", "Job", store).ok);
-        ASSERT_TRUE(QDir().rmdir(database));
-        ASSERT_TRUE(QFile::rename(database + ".away", database));
+        ASSERT_NO_FATAL_FAILURE(bringDatabaseBack());
     }
     EXPECT_EQ(folderColumn(), "1:Work 2:Home 3:Work");
 
@@ -360,17 +371,14 @@ TEST(PLFolderList, RenamesMadeWhileTheDatabaseIsOutOfReachAreAllFinished)
     UserDefaults::resetStandardUserDefaults();
     LogCapture log;
     {
-        const QString database = Paths::databasePath();
-        ASSERT_TRUE(QFile::rename(database, database + ".away"));
-        ASSERT_TRUE(QDir().mkpath(database));
+        ASSERT_NO_FATAL_FAILURE(takeDatabaseAway());
         PLFolderList list;
         PLRecordingsDataModel store;
         // A second rename of the same folder, and a rename of another one, each still owed.
         EXPECT_TRUE(list.rename("Work", "Job", store).ok);
         EXPECT_TRUE(list.rename("Job", "Task", store).ok);
         EXPECT_TRUE(list.rename("Home", "House", store).ok);
-        ASSERT_TRUE(QDir().rmdir(database));
-        ASSERT_TRUE(QFile::rename(database + ".away", database));
+        ASSERT_NO_FATAL_FAILURE(bringDatabaseBack());
     }
     EXPECT_EQ(folderColumn(), "1:Work 2:Home 3:Work");
 
@@ -399,14 +407,11 @@ TEST(PLFolderList, DeletingAFolderWhoseRenameIsOwedTakesItsRecordings)
     storeFolders({folder("Work"), folder("Home")});
     UserDefaults::resetStandardUserDefaults();
     LogCapture log;
-    const QString database = Paths::databasePath();
-    ASSERT_TRUE(QFile::rename(database, database + ".away"));
-    ASSERT_TRUE(QDir().mkpath(database));
+    ASSERT_NO_FATAL_FAILURE(takeDatabaseAway());
     PLFolderList list;
     PLRecordingsDataModel store;
     EXPECT_TRUE(list.rename("Work", "Job", store).ok);
-    ASSERT_TRUE(QDir().rmdir(database));
-    ASSERT_TRUE(QFile::rename(database + ".away", database));
+    ASSERT_NO_FATAL_FAILURE(bringDatabaseBack());
 
     // The database is back before the next launch could refile the rows.
     EXPECT_TRUE(list.answerDelete(0, PLFolderList::FolderAndContents, store));
