@@ -337,12 +337,7 @@ TEST_F(Keys, TheListMovesItsSelectionOpensARowAndAsksBeforeDeleting)
 {
     showScreen();
     Rows rows;
-    auto* table = new TableView(TableView::Style::Plain, screen->view());
-    table->setGeometry(0, 0, 320, 190);
-    table->setDataSource(&rows);
-    table->setDelegate(&rows);
-    table->show();
-    screen->keyCommands().setList(table);
+    TableView* table = showList(screen, rows, 190);
     const auto selected = [&] {
         const IndexPath path = table->indexPathForSelectedRow();
         return path.isValid() ? rows.rows.value(path.row) : QString("none");
@@ -411,12 +406,7 @@ TEST_F(Keys, TheSelectionMovedByTheKeysStaysInSight)
     Rows rows;
     for (int i = 0; i < 30; ++i)
         rows.rows.append(QString("Row %1").arg(i));
-    auto* table = new TableView(TableView::Style::Plain, screen->view());
-    table->setGeometry(0, 0, 320, 190);
-    table->setDataSource(&rows);
-    table->setDelegate(&rows);
-    table->show();
-    screen->keyCommands().setList(table);
+    TableView* table = showList(screen, rows, 190);
     const auto inSight = [&] {
         const IndexPath selected = table->indexPathForSelectedRow();
         const QRect row = table->rectForRowAtIndexPath(selected).translated(0, -table->contentOffset());
